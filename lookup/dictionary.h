@@ -1,0 +1,43 @@
+// Reading the per-length dictionary files: "%ddct.idx" in the current folder,
+// an optional 50-byte header (6dct.idx only), a signed 32-bit little-endian
+// record count, then 9-byte records read strictly front to back.
+#ifndef UNMUDDLE_LOOKUP_DICTIONARY_H
+#define UNMUDDLE_LOOKUP_DICTIONARY_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+#define DICT_RECORD_SIZE 9       // one record: up to 8 letters, NUL, filler
+#define DICT_HEADER_SIZE 50      // skipped at the start of 6dct.idx only
+#define DICT_NAME_SIZE 32        // room for "%ddct.idx" with any int16_t length
+#define DICT_BLOCK_RECORDS 7281  // records per block read: just under 64 KiB
+
+// One open dictionary. The caller owns it (usually on its stack) from a
+// successful OpenDictionary to its CloseDictionary.
+struct DictionaryReader {
+    FILE *file;                                          // open read-only, binary
+    int32_t count;                                       // record count as stored
+    int16_t length;                                      // word length that chose the file
+    int32_t next;                                        // index of the next record to hand out
+    int32_t held;                                        // whole records in block
+    int32_t used;                                        // records of block already handed out
+    int32_t carry;                                       // bytes of a split record kept at block's start
+    unsigned char block[DICT_BLOCK_RECORDS * DICT_RECORD_SIZE];  // read-ahead buffer
+};
+
+// Returns 1 with the reader standing at record 0, or 0 when the dictionary
+// counts as missing: no such file, not a regular file, or not openable.
+// A file too short to hold its header or count opens with a count of 0.
+int32_t OpenDictionary(int16_t length, DictionaryReader *reader);
+
+// Copies the next record into record[0..8] and returns 1; returns 0 once the
+// stored count is reached, or when the file ends or fails before the record
+// is whole. A partial last record is never handed out.
+int32_t ReadDictRecord(DictionaryReader *reader, char *record);
+
+void CloseDictionary(DictionaryReader *reader);
+
+// Writes the file name for a length ("%ddct.idx") into name[DICT_NAME_SIZE].
+void DictionaryFileName(int16_t length, char *name);
+
+#endif
