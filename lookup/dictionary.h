@@ -9,6 +9,7 @@
 
 #define DICT_RECORD_SIZE 9       // one record: up to 8 letters, NUL, filler
 #define DICT_HEADER_SIZE 50      // skipped at the start of 6dct.idx only
+#define DICT_COUNT_SIZE 4        // the little-endian record count
 #define DICT_NAME_SIZE 32        // room for "%ddct.idx" with any int16_t length
 #define DICT_BLOCK_RECORDS 7281  // records per block read: just under 64 KiB
 
@@ -21,7 +22,7 @@ struct DictionaryReader {
     int32_t next;                                        // index of the next record to hand out
     int32_t held;                                        // whole records in block
     int32_t used;                                        // records of block already handed out
-    int32_t carry;                                       // bytes of a split record kept at block's start
+    int32_t ended;                                       // 1 once the file ran out or failed
     unsigned char block[DICT_BLOCK_RECORDS * DICT_RECORD_SIZE];  // read-ahead buffer
 };
 
@@ -30,10 +31,21 @@ struct DictionaryReader {
 // A file too short to hold its header or count opens with a count of 0.
 int32_t OpenDictionary(int16_t length, DictionaryReader *reader);
 
+// The same for a file named by path; the header is skipped exactly when the
+// path's last component is "6dct.idx". length is recorded, never checked.
+int32_t OpenDictionaryPath(const char *path, int16_t length, DictionaryReader *reader);
+
 // Copies the next record into record[0..8] and returns 1; returns 0 once the
 // stored count is reached, or when the file ends or fails before the record
 // is whole. A partial last record is never handed out.
 int32_t ReadDictRecord(DictionaryReader *reader, char *record);
+
+// Hands out, without copying, every record left in the current block,
+// reading the next block first if it is used up: *records points at the
+// first of the returned number of whole records, which stay valid until the
+// next call. Returns 0 where ReadDictRecord would. Lets a caller run a tight
+// loop over a block; the two calls may be mixed.
+int32_t ReadDictRecords(DictionaryReader *reader, const unsigned char **records);
 
 void CloseDictionary(DictionaryReader *reader);
 

@@ -1,0 +1,151 @@
+// The dictionary reader: opens "%ddct.idx", reads its count and hands out its
+// records in file order, a 64 KiB block of whole records at a time.
+#include "lookup/dictionary.h"
+
+#include <assert.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#ifdef _WIN32
+typedef struct _stat FileStatus;
+#define StatByName(name, status) _stat((name), (status))
+#define StatOpenFile(file, status) _fstat(_fileno(file), (status))
+#define IsRegularFile(mode) (((mode) & _S_IFMT) == _S_IFREG)
+#else
+typedef struct stat FileStatus;
+#define StatByName(name, status) stat((name), (status))
+#define StatOpenFile(file, status) fstat(fileno(file), (status))
+#define IsRegularFile(mode) S_ISREG(mode)
+#endif
+
+static const char SIX_LETTER_NAME[] = "6dct.idx";  // the one file with a header
+
+// Only the name decides whether there is a header, wherever the file lies.
+static int HasHeader(const char *path)
+{
+    const char *name = path;
+    for (const char *p = path; *p != '\0'; p++) {
+#ifdef _WIN32
+        if (*p == '/' || *p == '\\' || *p == ':')
+#else
+        if (*p == '/')
+#endif
+            name = p + 1;
+    }
+    return strcmp(name, SIX_LETTER_NAME) == 0;
+}
+
+void DictionaryFileName(int16_t length, char *name)
+{
+    assert(name != NULL);
+    snprintf(name, DICT_NAME_SIZE, "%ddct.idx", (int)length);
+}
+
+int32_t OpenDictionary(int16_t length, DictionaryReader *reader)
+{
+    char name[DICT_NAME_SIZE];
+    DictionaryFileName(length, name);
+    return OpenDictionaryPath(name, length, reader);
+}
+
+int32_t OpenDictionaryPath(const char *path, int16_t length, DictionaryReader *reader)
+{
+    assert(path != NULL && reader != NULL);
+    reader->file = NULL;
+    reader->count = 0;
+    reader->length = length;
+    reader->next = 0;
+    reader->held = 0;
+    reader->used = 0;
+    reader->ended = 0;
+
+    // The existence check is by name, before anything is opened; a symbolic
+    // link loop or a dangling link fails it and counts as missing.
+    FileStatus status;
+    if (StatByName(path, &status) != 0)
+        return 0;
+
+    // A file we may not read counts as missing too: the callers only know
+    // "no dictionary", and that is what the user can act on.
+    FILE *file = fopen(path, "rb");
+    if (file == NULL)
+        return 0;
+
+    // fopen happily opens a directory on Linux; only a regular file will do.
+    if (StatOpenFile(file, &status) != 0 || !IsRegularFile(status.st_mode)) {
+        fclose(file);
+        return 0;
+    }
+    reader->file = file;
+    // The reader does its own 64 KiB blocks; a stream buffer underneath would
+    // only copy every byte twice and cost extra reads.
+    setvbuf(file, NULL, _IONBF, 0);
+
+    // Header and count come in one read. A file too short for them holds no
+    // records: it opens with a count of 0 rather than failing, like a file
+    // that says 0.
+    unsigned char start[DICT_HEADER_SIZE + DICT_COUNT_SIZE];
+    size_t startSize = HasHeader(path) ? sizeof start : DICT_COUNT_SIZE;
+    if (fread(start, 1, startSize, file) != startSize) {
+        reader->ended = 1;
+        return 1;
+    }
+    const unsigned char *countBytes = start + startSize - DICT_COUNT_SIZE;
+    uint32_t count = (uint32_t)countBytes[0] | ((uint32_t)countBytes[1] << 8) |
+                     ((uint32_t)countBytes[2] << 16) | ((uint32_t)countBytes[3] << 24);
+    reader->count = (int32_t)count;
+    return 1;
+}
+
+// Makes sure the block holds a record not yet handed out; 0 at the end.
+static int32_t FillBlock(DictionaryReader *reader)
+{
+    assert(reader != NULL && reader->file != NULL);
+    if (reader->used < reader->held)
+        return 1;
+    if (reader->ended || reader->next >= reader->count)
+        return 0;
+    // Ask only for counted records, so bytes after the last one are never
+    // requested; a short read means the file has run out.
+    int32_t wanted = reader->count - reader->next;
+    if (wanted > DICT_BLOCK_RECORDS)
+        wanted = DICT_BLOCK_RECORDS;
+    size_t bytes = (size_t)wanted * DICT_RECORD_SIZE;
+    size_t got = fread(reader->block, 1, bytes, reader->file);
+    if (got < bytes)
+        reader->ended = 1;
+    // A record cut off by the end of the file is dropped.
+    reader->held = (int32_t)(got / DICT_RECORD_SIZE);
+    reader->used = 0;
+    return reader->held > 0;
+}
+
+int32_t ReadDictRecord(DictionaryReader *reader, char *record)
+{
+    assert(record != NULL);
+    if (!FillBlock(reader))
+        return 0;
+    memcpy(record, reader->block + (size_t)reader->used * DICT_RECORD_SIZE, DICT_RECORD_SIZE);
+    reader->used++;
+    reader->next++;
+    return 1;
+}
+
+int32_t ReadDictRecords(DictionaryReader *reader, const unsigned char **records)
+{
+    assert(records != NULL);
+    if (!FillBlock(reader))
+        return 0;
+    int32_t handed = reader->held - reader->used;
+    *records = reader->block + (size_t)reader->used * DICT_RECORD_SIZE;
+    reader->used = reader->held;
+    reader->next += handed;
+    return handed;
+}
+
+void CloseDictionary(DictionaryReader *reader)
+{
+    assert(reader != NULL && reader->file != NULL);
+    fclose(reader->file);
+    reader->file = NULL;
+}

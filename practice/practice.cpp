@@ -1,0 +1,175 @@
+// The practice puzzle generator: draws a length, picks four words a quarter
+// of the dictionary apart, and scrambles each by another's sorted-letter order.
+#include "practice/practice.h"
+
+#include <assert.h>
+#include <string.h>
+#include <time.h>
+
+#include "lookup/dictionary.h"
+#include "lookup/solver.h"
+#include "practice/letter_sort.h"
+
+#define RANDOM_MULTIPLIER 22695477u  // the generator's step: state * this + 1
+#define SEED_MASK 0xFFFFu            // seeds keep the low 16 bits of the time
+
+static uint32_t RandomState;             // the only pseudo-random state
+static long (*PracticeClock)(void);      // test seam; null means time()
+
+void SetPracticeClock(long (*clock)(void))
+{
+    PracticeClock = clock;
+}
+
+static void SeedRandom(void)
+{
+    unsigned long seconds = PracticeClock != NULL ? (unsigned long)PracticeClock()
+                                                  : (unsigned long)time(NULL);
+    RandomState = (uint32_t)(seconds & SEED_MASK);
+}
+
+// A number from 0 to 32767: bits 16..30 of the advanced state.
+static int32_t DrawRandom(void)
+{
+    RandomState = RandomState * RANDOM_MULTIPLIER + 1u;
+    return (int32_t)((RandomState >> 16) & 0x7FFFu);
+}
+
+// Which pick each slot gets, by slot-order draw t (0..9).
+static int32_t SlotPickIndex(int32_t t, int32_t slot)
+{
+    static const int32_t ORDERS[3][PUZZLE_WORDS] = {
+        {1, 0, 3, 2},  // t 0..2: P2 P1 P4 P3
+        {2, 3, 0, 1},  // t 3..5: P3 P4 P1 P2
+        {3, 2, 1, 0},  // t 6..9: P4 P3 P2 P1
+    };
+    int32_t row = t <= 2 ? 0 : t <= 5 ? 1 : 2;
+    return ORDERS[row][slot];
+}
+
+// A puzzle word must be exactly length capital letters and a NUL; anything
+// else would scramble into nonsense, so such a dictionary is not usable.
+static int IsPuzzleWord(const unsigned char *record, int32_t length)
+{
+    for (int32_t i = 0; i < length; i++) {
+        if (record[i] < 'A' || record[i] > 'Z')
+            return 0;
+    }
+    return record[length] == 0;
+}
+
+int32_t MakePractice(int16_t minWordLength, int16_t maxWordLength, char *puzzle)
+{
+    assert(puzzle != NULL);
+    assert(3 <= minWordLength && minWordLength <= maxWordLength && maxWordLength <= 6);
+
+    SeedRandom();
+
+    int32_t d = DrawRandom() % 10;
+    if (d >= 5)
+        d -= 5;
+    int32_t length = d + 3;
+    while (length > maxWordLength)
+        length--;
+    while (length < minWordLength)
+        length++;
+
+    DictionaryReader reader;
+    if (!OpenDictionary((int16_t)length, &reader))
+        return RESULT_NO_DICTIONARY;
+
+    int32_t wordCount = reader.count;
+    // An empty (or negative) count has no word to pick, and would never bring
+    // a pick into range; treat it as no dictionary, after the one draw.
+    if (wordCount <= 0) {
+        CloseDictionary(&reader);
+        return RESULT_NO_DICTIONARY;
+    }
+
+    int32_t r = DrawRandom();
+    int32_t base;
+    if (wordCount > 1000)
+        base = r % 10000;
+    else if (wordCount > 100)
+        base = r % 1000;
+    else
+        base = r % wordCount;  // small lists: any record can come first
+
+    int32_t quarter = wordCount / 4;
+    int32_t picks[PUZZLE_WORDS];
+    for (int32_t i = 0; i < PUZZLE_WORDS; i++) {
+        picks[i] = base + i * quarter;
+        while (picks[i] >= wordCount)
+            picks[i] -= wordCount;
+    }
+
+    int32_t t = DrawRandom() % 10;
+    int32_t slotPicks[PUZZLE_WORDS];
+    for (int32_t slot = 0; slot < PUZZLE_WORDS; slot++)
+        slotPicks[slot] = picks[SlotPickIndex(t, slot)];
+
+    // Work on a copy, so a failure leaves the caller's block exactly as it
+    // was; bytes after each word's NUL stay as the caller had them.
+    char block[PUZZLE_SIZE];
+    memcpy(block, puzzle, PUZZLE_SIZE);
+    unsigned char record[DICT_RECORD_SIZE];
+    int32_t filled = 0;  // slots that have received their word
+    for (int32_t i = 0; i < wordCount; i++) {
+        // A file that ends before a pick cannot make a puzzle; one that ends
+        // after the last pick has served, so its short tail does no harm.
+        if (!ReadDictRecord(&reader, (char *)record))
+            break;
+        for (int32_t slot = 0; slot < PUZZLE_WORDS; slot++) {
+            if (slotPicks[slot] != i)
+                continue;
+            if (!IsPuzzleWord(record, length)) {
+                CloseDictionary(&reader);
+                return RESULT_NO_DICTIONARY;
+            }
+            memcpy(block + slot * WORD_SLOT_SIZE, record, (size_t)length + 1);
+            filled++;
+            // With four words or more the picks differ anyway. With fewer,
+            // every slot takes the shared pick, so none is left holding
+            // whatever the caller's block had in it.
+            if (wordCount >= PUZZLE_WORDS)
+                break;
+        }
+    }
+    CloseDictionary(&reader);
+    if (filled < PUZZLE_WORDS)
+        return RESULT_NO_DICTIONARY;
+
+    int32_t n = (int32_t)strlen(block);
+    int32_t tables[PUZZLE_WORDS][LETTER_TABLE_SIZE];
+    for (int32_t slot = 0; slot < PUZZLE_WORDS; slot++) {
+        const char *word = block + slot * WORD_SLOT_SIZE;
+        for (int32_t j = 0; j < n; j++) {
+            tables[slot][j] = (int32_t)(signed char)word[j];
+            tables[slot][LETTER_TABLE_ENTRIES + j] = j;
+        }
+        SortLetters(0, n - 1, tables[slot]);
+    }
+
+    int32_t u = DrawRandom() % 10;
+    int32_t s = u <= 2 ? 1 : u <= 5 ? 2 : 3;
+
+    for (int32_t slot = 0; slot < PUZZLE_WORDS; slot++) {
+        char *word = block + slot * WORD_SLOT_SIZE;
+        const int32_t *order = tables[(slot + s) % PUZZLE_WORDS] + LETTER_TABLE_ENTRIES;
+        char candidate[WORD_SLOT_SIZE];
+        for (int32_t j = 0; j < n; j++)
+            candidate[j] = word[order[j]];
+        candidate[n] = '\0';
+        // A scramble that gives the word back would be no puzzle: reverse it.
+        if (memcmp(candidate, word, (size_t)n) != 0) {
+            memcpy(word, candidate, (size_t)n + 1);
+        } else {
+            for (int32_t j = 0; j < n; j++)
+                word[j] = candidate[n - 1 - j];
+            word[n] = '\0';
+        }
+    }
+
+    memcpy(puzzle, block, PUZZLE_SIZE);
+    return RESULT_OK;
+}
