@@ -1,0 +1,354 @@
+// unmuddle-mkdict: builds the per-length dictionary files (3dct.idx ...) from
+// plain-text word lists, and prints a dictionary back as text (--dump).
+#include <errno.h>
+#include <getopt.h>
+#include <signal.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "lookup/dictionary.h"
+
+namespace {
+
+const char TOOL[] = "unmuddle-mkdict";
+const int MAX_LENGTH = DICT_RECORD_SIZE - 1;  // a record keeps one byte for the NUL
+const int HEADER_LENGTH = 6;                  // the one file that carries a header
+
+void PrintHelp() {
+    printf(
+        "Usage: %s [--lengths MIN-MAX] -o OUTDIR LIST...\n"
+        "       %s --dump FILE\n"
+        "\n"
+        "Builds the Un-Muddle dictionaries from word lists: one file per word\n"
+        "length, 3dct.idx to 6dct.idx by default, written into OUTDIR.\n"
+        "\n"
+        "Each LIST is a text file with one word a line (\"-\" reads standard\n"
+        "input; CRLF line ends are fine). Words are upper-cased, duplicates are\n"
+        "dropped and each file is sorted alphabetically. Words holding anything\n"
+        "but the letters a-z or A-Z, and words of other lengths, are skipped;\n"
+        "the counts are reported on standard error. Every file is written under\n"
+        "a temporary name and renamed into place once all of them are complete.\n"
+        "\n"
+        "Options:\n"
+        "  -o, --output OUTDIR    folder to write the dictionaries into (must exist)\n"
+        "  -l, --lengths MIN-MAX  word lengths to build, 1 to %d (default 3-6);\n"
+        "                         a single number builds one length\n"
+        "  -d, --dump FILE        print the words of a dictionary file, one a line;\n"
+        "                         bytes other than printable ASCII show as \\xNN\n"
+        "  -h, --help             show this help\n"
+        "\n"
+        "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
+        "2 for a usage error.\n",
+        TOOL, TOOL, MAX_LENGTH);
+}
+
+int UsageError(const char *message, const char *arg) {
+    fprintf(stderr, "%s: %s%s\n", TOOL, message, arg ? arg : "");
+    fprintf(stderr, "Try '%s --help' for more information.\n", TOOL);
+    return 2;
+}
+
+// Accepts "N" or "MIN-MAX" with 1 <= MIN <= MAX <= MAX_LENGTH.
+bool ParseLengths(const char *text, int *min, int *max) {
+    char *end;
+    errno = 0;
+    long lo = strtol(text, &end, 10);
+    long hi = lo;
+    if (end == text || errno != 0) return false;
+    if (*end == '-') {
+        const char *rest = end + 1;
+        hi = strtol(rest, &end, 10);
+        if (end == rest || errno != 0) return false;
+    }
+    if (*end != '\0' || lo < 1 || hi > MAX_LENGTH || lo > hi) return false;
+    *min = (int)lo;
+    *max = (int)hi;
+    return true;
+}
+
+struct Tally {
+    long read = 0;           // non-empty lines
+    long nonAlphabetic = 0;  // skipped: a byte other than a letter
+    long otherLength = 0;    // skipped: a length outside the range asked for
+    long duplicates = 0;     // dropped: the same word again, after upper-casing
+};
+
+// Reads one list into words[length]; false (with a message) if it can't be read.
+bool ReadList(const char *name, int minLength, int maxLength,
+              std::vector<std::string> *words, Tally *tally) {
+    bool isStdin = strcmp(name, "-") == 0;
+    FILE *in = isStdin ? stdin : fopen(name, "rb");
+    if (!in) {
+        fprintf(stderr, "%s: cannot read %s: %s\n", TOOL, name, strerror(errno));
+        return false;
+    }
+    std::string line;
+    bool ok = true;
+    for (;;) {
+        int c = getc(in);
+        if (c != EOF && c != '\n') {
+            line.push_back((char)c);
+            continue;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) {
+            tally->read++;
+            bool letters = true;
+            for (char &ch : line) {
+                if (ch >= 'a' && ch <= 'z') ch = (char)(ch - 'a' + 'A');
+                if (ch < 'A' || ch > 'Z') letters = false;
+            }
+            int length = (int)std::min(line.size(), (size_t)MAX_LENGTH + 1);
+            if (!letters)
+                tally->nonAlphabetic++;
+            else if (length < minLength || length > maxLength)
+                tally->otherLength++;
+            else
+                words[length].push_back(line);
+            line.clear();
+        }
+        if (c == EOF) break;
+    }
+    if (ferror(in)) {
+        fprintf(stderr, "%s: cannot read %s: %s\n", TOOL, isStdin ? "standard input" : name,
+                strerror(errno));
+        ok = false;
+    }
+    if (!isStdin) fclose(in);
+    return ok;
+}
+
+// Temporary files not yet renamed, so that a signal can remove them too.
+char PendingNames[MAX_LENGTH + 1][4096];
+volatile sig_atomic_t PendingCount = 0;
+
+void RemovePending() {
+    for (int i = 0; i < PendingCount; i++) unlink(PendingNames[i]);
+    PendingCount = 0;
+}
+
+void OnSignal(int sig) {
+    for (int i = 0; i < PendingCount; i++) unlink(PendingNames[i]);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+std::string JoinPath(const std::string &dir, const std::string &name) {
+    if (!dir.empty() && dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+// Writes one dictionary to a fresh temporary file in outDir and returns its
+// name in PendingNames[PendingCount - 1]; false (with a message) on failure.
+bool WriteTemporary(const std::string &outDir, int length, const std::vector<std::string> &words) {
+    char fileName[DICT_NAME_SIZE];
+    DictionaryFileName((int16_t)length, fileName);
+    std::string target = JoinPath(outDir, fileName);
+    std::string tmpl = JoinPath(outDir, std::string(".") + fileName + ".XXXXXX");
+    if (tmpl.size() >= sizeof PendingNames[0]) {
+        fprintf(stderr, "%s: output folder name too long: %s\n", TOOL, outDir.c_str());
+        return false;
+    }
+    char *name = PendingNames[PendingCount];
+    memcpy(name, tmpl.c_str(), tmpl.size() + 1);
+    int fd = mkstemp(name);
+    if (fd < 0) {
+        fprintf(stderr, "%s: cannot create a file in %s: %s\n", TOOL, outDir.c_str(),
+                strerror(errno));
+        return false;
+    }
+    PendingCount = PendingCount + 1;
+
+    // mkstemp makes the file private; a dictionary is as readable as any new file.
+    mode_t mask = umask(0);
+    umask(mask);
+    FILE *out = fdopen(fd, "wb");
+    if (!out || fchmod(fd, 0666 & ~mask) != 0) {
+        fprintf(stderr, "%s: cannot write %s: %s\n", TOOL, target.c_str(), strerror(errno));
+        if (out) fclose(out); else close(fd);
+        return false;
+    }
+
+    bool ok = true;
+    if (length == HEADER_LENGTH) {
+        unsigned char header[DICT_HEADER_SIZE] = {0};
+        snprintf((char *)header, sizeof header, "Un-Muddle dictionary: %d-letter words", length);
+        ok = fwrite(header, sizeof header, 1, out) == 1;
+    }
+    uint32_t count = (uint32_t)words.size();
+    unsigned char countBytes[4] = {(unsigned char)count, (unsigned char)(count >> 8),
+                                   (unsigned char)(count >> 16), (unsigned char)(count >> 24)};
+    ok = ok && fwrite(countBytes, sizeof countBytes, 1, out) == 1;
+    for (size_t i = 0; ok && i < words.size(); i++) {
+        unsigned char record[DICT_RECORD_SIZE] = {0};
+        memcpy(record, words[i].data(), words[i].size());
+        ok = fwrite(record, sizeof record, 1, out) == 1;
+    }
+    ok = ok && fflush(out) == 0 && fsync(fd) == 0;
+    int saved = errno;
+    if (fclose(out) != 0 && ok) {
+        saved = errno;
+        ok = false;
+    }
+    if (!ok) fprintf(stderr, "%s: cannot write %s: %s\n", TOOL, target.c_str(), strerror(saved));
+    return ok;
+}
+
+int Build(const std::string &outDir, int minLength, int maxLength,
+          const std::vector<const char *> &lists) {
+    std::vector<std::string> words[MAX_LENGTH + 1];
+    Tally tally;
+    for (const char *list : lists)
+        if (!ReadList(list, minLength, maxLength, words, &tally)) return 1;
+
+    long written[MAX_LENGTH + 1] = {0};
+    for (int length = minLength; length <= maxLength; length++) {
+        std::vector<std::string> &w = words[length];
+        std::sort(w.begin(), w.end());
+        size_t before = w.size();
+        w.erase(std::unique(w.begin(), w.end()), w.end());
+        tally.duplicates += (long)(before - w.size());
+        written[length] = (long)w.size();
+        if (w.size() > (size_t)INT32_MAX) {
+            fprintf(stderr, "%s: too many %d-letter words for one dictionary\n", TOOL, length);
+            return 1;
+        }
+    }
+
+    signal(SIGINT, OnSignal);
+    signal(SIGTERM, OnSignal);
+    signal(SIGHUP, OnSignal);
+    // All files are complete before any is renamed, so a failure leaves the old set whole.
+    for (int length = minLength; length <= maxLength; length++) {
+        if (!WriteTemporary(outDir, length, words[length])) {
+            RemovePending();
+            return 1;
+        }
+    }
+    for (int length = minLength; length <= maxLength; length++) {
+        char fileName[DICT_NAME_SIZE];
+        DictionaryFileName((int16_t)length, fileName);
+        std::string target = JoinPath(outDir, fileName);
+        if (rename(PendingNames[length - minLength], target.c_str()) != 0) {
+            fprintf(stderr, "%s: cannot write %s: %s\n", TOOL, target.c_str(), strerror(errno));
+            RemovePending();
+            return 1;
+        }
+        PendingNames[length - minLength][0] = '\0';
+    }
+    PendingCount = 0;
+
+    fprintf(stderr, "%s: %ld words read\n", TOOL, tally.read);
+    for (int length = minLength; length <= maxLength; length++) {
+        char fileName[DICT_NAME_SIZE];
+        DictionaryFileName((int16_t)length, fileName);
+        fprintf(stderr, "%s: %s: %ld words written\n", TOOL, fileName, written[length]);
+    }
+    fprintf(stderr, "%s: skipped %ld non-alphabetic, %ld not of %d to %d letters, %ld duplicates\n",
+            TOOL, tally.nonAlphabetic, tally.otherLength, minLength, maxLength, tally.duplicates);
+    return 0;
+}
+
+// The length a file name such as "5dct.idx" stands for, or 0 for any other name.
+int16_t LengthFromName(const char *path) {
+    const char *base = strrchr(path, '/');
+    base = base ? base + 1 : path;
+    int length = 0;
+    const char *p = base;
+    while (*p >= '0' && *p <= '9' && length < 1000) length = length * 10 + (*p++ - '0');
+    return (p != base && strcmp(p, "dct.idx") == 0) ? (int16_t)length : 0;
+}
+
+int Dump(const char *path) {
+    static DictionaryReader reader;  // holds a 64 KiB block: keep it off the stack
+    errno = 0;
+    if (!OpenDictionaryPath(path, LengthFromName(path), &reader)) {
+        fprintf(stderr, "%s: cannot read %s: %s\n", TOOL, path,
+                errno ? strerror(errno) : "not a regular file");
+        return 1;
+    }
+    int32_t count = reader.count;
+    int32_t done = 0;
+    char record[DICT_RECORD_SIZE];
+    bool ok = true;
+    while (ReadDictRecord(&reader, record)) {
+        char line[DICT_RECORD_SIZE * 4 + 2];
+        int n = 0;
+        for (int i = 0; i < DICT_RECORD_SIZE && record[i] != '\0'; i++) {
+            unsigned char c = (unsigned char)record[i];
+            // Escapes keep a damaged record from reaching the terminal raw.
+            if (c > 0x20 && c < 0x7F && c != '\\')
+                line[n++] = (char)c;
+            else
+                n += snprintf(line + n, sizeof line - n, "\\x%02X", c);
+        }
+        line[n++] = '\n';
+        if (fwrite(line, 1, n, stdout) != (size_t)n) ok = false;
+        done++;
+    }
+    CloseDictionary(&reader);
+    if (fflush(stdout) != 0 || ferror(stdout)) ok = false;
+    if (!ok) {
+        fprintf(stderr, "%s: cannot write the words: %s\n", TOOL, strerror(errno));
+        return 1;
+    }
+    if (done < count) {
+        fprintf(stderr, "%s: %s ends after %ld of its %ld records\n", TOOL, path, (long)done,
+                (long)count);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    static const option longOptions[] = {
+        {"output", required_argument, nullptr, 'o'},
+        {"lengths", required_argument, nullptr, 'l'},
+        {"dump", required_argument, nullptr, 'd'},
+        {"help", no_argument, nullptr, 'h'},
+        {nullptr, 0, nullptr, 0},
+    };
+    const char *outDir = nullptr;
+    const char *dumpFile = nullptr;
+    int minLength = 3, maxLength = 6;
+
+    opterr = 0;  // our own messages, named after the tool rather than argv[0]
+    int opt;
+    while ((opt = getopt_long(argc, argv, ":o:l:d:h", longOptions, nullptr)) != -1) {
+        switch (opt) {
+        case 'o': outDir = optarg; break;
+        case 'd': dumpFile = optarg; break;
+        case 'l':
+            if (!ParseLengths(optarg, &minLength, &maxLength))
+                return UsageError("lengths must be MIN-MAX from 1 to 8: ", optarg);
+            break;
+        case 'h': PrintHelp(); return 0;
+        case ':': return UsageError("missing argument for ", argv[optind - 1]);
+        default:
+            if (optopt) {
+                char shortOption[3] = {'-', (char)optopt, '\0'};
+                return UsageError("unknown option ", shortOption);
+            }
+            return UsageError("unknown option ", argv[optind - 1]);
+        }
+    }
+    std::vector<const char *> lists(argv + optind, argv + argc);
+
+    if (dumpFile) {
+        if (outDir || !lists.empty()) return UsageError("--dump takes one file and nothing else", nullptr);
+        return Dump(dumpFile);
+    }
+    if (!outDir) return UsageError("no output folder given (-o OUTDIR)", nullptr);
+    if (lists.empty()) return UsageError("no word list given", nullptr);
+    return Build(outDir, minLength, maxLength, lists);
+}

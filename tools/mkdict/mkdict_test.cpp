@@ -1,0 +1,228 @@
+// Tests of unmuddle-mkdict, run as a child process on word lists written
+// into a fresh temporary folder.
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status;  // exit status, or -1 if the tool did not exit normally
+    std::string out, err;
+};
+
+std::string ReadAll(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteAll(const fs::path &path, const std::string &bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class MkdictTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/mkdict_test.XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the tool with args, stdin from input; fileSizeLimit > 0 caps what it may write.
+    Result Run(std::vector<std::string> args, const std::string &input = "",
+               long fileSizeLimit = 0) {
+        WriteAll(dir / ".in", input);
+        pid_t pid = fork();
+        if (pid == 0) {
+            dup2(open((dir / ".in").c_str(), O_RDONLY), 0);
+            dup2(open((dir / ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+            dup2(open((dir / ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+            if (fileSizeLimit > 0) {
+                signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+                rlimit limit = {(rlim_t)fileSizeLimit, (rlim_t)fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            std::vector<char *> argv{const_cast<char *>(MKDICT_PATH)};
+            for (std::string &a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(MKDICT_PATH, argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(dir / ".out"),
+                 ReadAll(dir / ".err")};
+        for (const char *scratch : {".in", ".out", ".err"}) fs::remove(dir / scratch);
+        return r;
+    }
+
+    std::string Path(const std::string &name) const { return (dir / name).string(); }
+
+    std::vector<std::string> FilesInDir() const {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir;
+};
+
+std::string Count(uint32_t n) {
+    return std::string{(char)n, (char)(n >> 8), (char)(n >> 16), (char)(n >> 24)};
+}
+
+std::string Record(const std::string &word) {
+    return word + std::string(9 - word.size(), '\0');
+}
+
+TEST_F(MkdictTest, WritesSortedUniqueRecordsWithHeaderOnlyInSixLetterFile) {
+    WriteAll(dir / "list.txt", "dog\r\nCat\nact\ncat\n\nlisten\nab\nc4t\nsilent\nwords\n");
+    Result r = Run({"-o", dir.string(), Path("list.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    EXPECT_EQ(ReadAll(dir / "3dct.idx"), Count(3) + Record("ACT") + Record("CAT") + Record("DOG"));
+    EXPECT_EQ(ReadAll(dir / "4dct.idx"), Count(0));
+    EXPECT_EQ(ReadAll(dir / "5dct.idx"), Count(1) + Record("WORDS"));
+    std::string six = ReadAll(dir / "6dct.idx");
+    ASSERT_EQ(six.size(), 50u + 4 + 2 * 9);
+    std::string header = six.substr(0, 50);
+    EXPECT_EQ(header.substr(0, header.find('\0')), "Un-Muddle dictionary: 6-letter words");
+    EXPECT_EQ(header.find_first_not_of('\0', header.find('\0')), std::string::npos);
+    EXPECT_EQ(six.substr(50), Count(2) + Record("LISTEN") + Record("SILENT"));
+
+    EXPECT_NE(r.err.find("unmuddle-mkdict: 9 words read"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("3dct.idx: 3 words written"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("6dct.idx: 2 words written"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("skipped 1 non-alphabetic, 1 not of 3 to 6 letters, 1 duplicates"),
+              std::string::npos) << r.err;
+    EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"3dct.idx", "4dct.idx", "5dct.idx",
+                                                      "6dct.idx", "list.txt"}));
+}
+
+TEST_F(MkdictTest, MergesListsAndStandardInput) {
+    WriteAll(dir / "a.txt", "tin\n");
+    Result r = Run({"--lengths", "3", "-o", dir.string(), Path("a.txt"), "-"}, "nit\ntin\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(dir / "3dct.idx"), Count(2) + Record("NIT") + Record("TIN"));
+    EXPECT_FALSE(fs::exists(dir / "4dct.idx"));
+}
+
+TEST_F(MkdictTest, BuildsLengthsUpToEightAndRejectsLongerWords) {
+    WriteAll(dir / "list.txt", "a\nabsolute\nabsolutes\nsupercalifragilistic\n");
+    Result r = Run({"--lengths=1-8", "-o", dir.string(), Path("list.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(dir / "1dct.idx"), Count(1) + Record("A"));
+    EXPECT_EQ(ReadAll(dir / "8dct.idx"), Count(1) + Record("ABSOLUTE"));
+    EXPECT_EQ(ReadAll(dir / "6dct.idx").size(), 50u + 4);
+    EXPECT_NE(r.err.find("2 not of 1 to 8 letters"), std::string::npos) << r.err;
+}
+
+TEST_F(MkdictTest, DumpPrintsTheWordsBack) {
+    WriteAll(dir / "list.txt", "silent\nlisten\ntinsel\n");
+    ASSERT_EQ(Run({"-o", dir.string(), Path("list.txt")}).status, 0);
+    Result r = Run({"--dump", Path("6dct.idx")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "LISTEN\nSILENT\nTINSEL\n");
+}
+
+TEST_F(MkdictTest, DumpEscapesBytesOfDamagedRecords) {
+    WriteAll(dir / "3dct.idx", Count(2) + std::string("C\x01T\0\0\0\0\0\0", 9) +
+                                   std::string("\xff\\ \x1b[2JXY", 9));
+    Result r = Run({"--dump", Path("3dct.idx")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "C\\x01T\n\\xFF\\x5C\\x20\\x1B[2JXY\n");
+}
+
+TEST_F(MkdictTest, DumpReportsAFileShorterThanItsCount) {
+    WriteAll(dir / "3dct.idx", Count(3) + Record("CAT") + "DO");
+    Result r = Run({"--dump", Path("3dct.idx")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "CAT\n");
+    EXPECT_NE(r.err.find("ends after 1 of its 3 records"), std::string::npos) << r.err;
+}
+
+TEST_F(MkdictTest, UnreadableInputFailsAndWritesNothing) {
+    WriteAll(dir / "list.txt", "cat\n");
+    for (const std::string &bad : {Path("missing.txt"), dir.string()}) {
+        Result r = Run({"-o", dir.string(), Path("list.txt"), bad});
+        EXPECT_EQ(r.status, 1) << bad;
+        EXPECT_NE(r.err.find("unmuddle-mkdict: cannot read " + bad), std::string::npos) << r.err;
+        EXPECT_EQ(FilesInDir(), std::vector<std::string>{"list.txt"});
+    }
+    Result r = Run({"--dump", Path("missing.idx")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+}
+
+TEST_F(MkdictTest, UnwritableOutputFailsAndLeavesNoFile) {
+    WriteAll(dir / "list.txt", "cat\n");
+    Result r = Run({"-o", Path("no/such/folder"), Path("list.txt")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("unmuddle-mkdict: cannot create a file in"), std::string::npos) << r.err;
+    EXPECT_EQ(FilesInDir(), std::vector<std::string>{"list.txt"});
+}
+
+TEST_F(MkdictTest, FailedWriteKeepsTheOldDictionariesAndRemovesTemporaries) {
+    std::string words;
+    for (char a = 'a'; a <= 'z'; a++)
+        for (char b = 'a'; b <= 'z'; b++) words += std::string{a, b, 'x', 'y', 'z', '\n'};
+    WriteAll(dir / "list.txt", words);
+    WriteAll(dir / "3dct.idx", "old");
+    Result r = Run({"-o", dir.string(), Path("list.txt")}, "", 4096);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write " + Path("5dct.idx") + ": File too large"),
+              std::string::npos) << r.err;
+    EXPECT_EQ(ReadAll(dir / "3dct.idx"), "old");
+    EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"3dct.idx", "list.txt"}));
+}
+
+TEST_F(MkdictTest, UsageErrorsExitWithTwo) {
+    WriteAll(dir / "list.txt", "cat\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {Path("list.txt")},                                    // no -o
+        {"-o", dir.string()},                                  // no list
+        {"-o"},                                                // -o without its folder
+        {"--lengths", "0-6", "-o", dir.string(), Path("list.txt")},
+        {"--lengths", "3-9", "-o", dir.string(), Path("list.txt")},
+        {"--lengths", "6-3", "-o", dir.string(), Path("list.txt")},
+        {"--lengths", "three", "-o", dir.string(), Path("list.txt")},
+        {"--frobnicate"},
+        {"-x"},
+        {"--dump", Path("3dct.idx"), Path("list.txt")},
+    };
+    for (const auto &args : cases) {
+        Result r = Run(args);
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_EQ(r.err.rfind("unmuddle-mkdict: ", 0), 0u) << r.err;
+    }
+    EXPECT_EQ(FilesInDir(), std::vector<std::string>{"list.txt"});
+}
+
+TEST_F(MkdictTest, HelpExitsWithZero) {
+    Result r = Run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("--lengths"), std::string::npos);
+    EXPECT_NE(r.out.find("--dump"), std::string::npos);
+}
+
+}  // namespace
