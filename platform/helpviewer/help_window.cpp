@@ -1,0 +1,55 @@
+// The help viewer's window, built on QTextBrowser.
+#include "help_window.h"
+
+#include "help_document.h"
+
+#include <QDesktopServices>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
+HelpWindow::HelpWindow(const QString &name, const QString &currentDir, const QString &exeDir)
+    : browser_(new QTextBrowser(this))
+{
+    setWindowTitle(QStringLiteral("Un-Muddle Help"));
+    // Links are followed here, never by the browser itself, so nothing
+    // outside the file is loaded or run without passing OpenLink.
+    browser_->setOpenLinks(false);
+    browser_->setOpenExternalLinks(false);
+    browser_->document()->setDocumentMargin(16);
+    LoadHelpDocument(FindHelpFile(name, currentDir, exeDir), name, browser_->document());
+    browser_->setTextCursor(QTextCursor(browser_->document()));   // open at the top
+    setCentralWidget(browser_);
+    statusBar();   // made now, so the page does not jump when the first link is pointed at
+    resize(560, 520);
+
+    connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) { OpenLink(url); });
+    connect(browser_, &QTextBrowser::highlighted, this, [this](const QUrl &url) {
+        if (url.isEmpty() || ClassifyHelpLink(url) == HELP_LINK_ANCHOR)
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(url.toString());
+    });
+    new QShortcut(QKeySequence::Close, this, [this] { close(); });
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { close(); });
+}
+
+void HelpWindow::OpenLink(const QUrl &url)
+{
+    switch (ClassifyHelpLink(url)) {
+    case HELP_LINK_ANCHOR:
+        browser_->scrollToAnchor(url.fragment());
+        statusBar()->clearMessage();
+        break;
+    case HELP_LINK_WEB:
+        QDesktopServices::openUrl(url);
+        break;
+    case HELP_LINK_IGNORED:
+        statusBar()->showMessage(QStringLiteral("Help does not open this kind of link: %1").arg(url.toString()));
+        break;
+    }
+}

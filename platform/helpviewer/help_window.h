@@ -1,0 +1,26 @@
+// The help viewer's window: the help file shown as a page with working
+// contents links, or a page saying why it cannot be shown.
+#ifndef UNMUDDLE_HELPVIEWER_HELP_WINDOW_H
+#define UNMUDDLE_HELPVIEWER_HELP_WINDOW_H
+
+#include <QMainWindow>
+
+class QTextBrowser;
+class QUrl;
+
+class HelpWindow : public QMainWindow {
+public:
+    // name is the help file as given on the command line; see FindHelpFile.
+    HelpWindow(const QString &name, const QString &currentDir, const QString &exeDir);
+
+    // What a click on a link does: jump to a heading, hand a web link to
+    // the desktop, or refuse anything else with a note in the status bar.
+    void OpenLink(const QUrl &url);
+
+    QTextBrowser *Browser() const { return browser_; }
+
+private:
+    QTextBrowser *browser_;   // owned by the window
+};
+
+#endif

@@ -1,0 +1,62 @@
+// unmuddle-help: the help viewer that the program's Help command starts, as
+// "winhelp.exe unmuddle.hlp" on Windows. Shows one help file in a window.
+#include "help_window.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <cstdio>
+#include <cstring>
+
+static const char TOOL_NAME[] = "unmuddle-help";
+
+static void PrintUsage(FILE *to)
+{
+    std::fprintf(to,
+                 "Usage: %s [--] HELPFILE\n"
+                 "Shows the help file HELPFILE (Markdown) in a window.\n"
+                 "A bare file name is looked for in the current folder, then in the\n"
+                 "program's data folder (../../share/unmuddle beside this program).\n"
+                 "A name with a folder in it is opened as given.\n"
+                 "  --help  show this text\n",
+                 TOOL_NAME);
+}
+
+static int UsageError(const char *message)
+{
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", TOOL_NAME, message, TOOL_NAME);
+    return 2;
+}
+
+int main(int argc, char **argv)
+{
+    // Before QApplication, so --help needs no display.
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+        if (std::strcmp(argv[i], "--help") == 0) {
+            PrintUsage(stdout);
+            return 0;
+        }
+
+    QApplication app(argc, argv);   // takes Qt's own options out of the list
+    QStringList args = app.arguments();
+    args.removeFirst();
+    bool optionsEnded = false;
+    QString name;
+    for (const QString &arg : args) {
+        if (!optionsEnded && arg == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+            return UsageError(("unknown option " + arg.toLocal8Bit()).constData());
+        } else if (!name.isNull()) {
+            return UsageError("more than one help file given");
+        } else {
+            name = arg;
+        }
+    }
+    if (name.isEmpty())
+        return UsageError("no help file given");
+
+    HelpWindow window(name, QDir::currentPath(), QCoreApplication::applicationDirPath());
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,604 @@
+// The .rc reader and table writer behind unmuddle-rc2table. It knows the
+// statements unmuddle.rc uses and rejects everything else by file and line,
+// so a layout change that the layer would not understand fails the build.
+// Style and id expressions are copied as written: the generated source
+// includes <windows.h> and resource.h and lets the compiler resolve them.
+#include "rc2table.h"
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+enum TokenKind { TOK_END, TOK_IDENT, TOK_NUMBER, TOK_STRING, TOK_PUNCT, TOK_DIRECTIVE };
+
+struct Token {
+    TokenKind kind;
+    std::string text;   // identifier, number or punctuation as written; string value; directive line
+    int line;
+};
+
+// Thrown at the first fault; caught at the top and turned into the message.
+struct RcError : std::runtime_error {
+    int line;
+    RcError(int l, const std::string &message) : std::runtime_error(message), line(l) {}
+};
+
+std::vector<Token> Tokenize(const std::string &src)
+{
+    std::vector<Token> tokens;
+    size_t i = 0;
+    int line = 1;
+    bool lineStart = true;   // only whitespace so far on this line
+    const size_t n = src.size();
+    while (i < n) {
+        char c = src[i];
+        if (c == '\n') {
+            ++line;
+            lineStart = true;
+            ++i;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+            ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && src[i + 1] == '*') {
+            int startLine = line;
+            i += 2;
+            while (i + 1 < n && !(src[i] == '*' && src[i + 1] == '/')) {
+                if (src[i] == '\n')
+                    ++line;
+                ++i;
+            }
+            if (i + 1 >= n)
+                throw RcError(startLine, "unterminated comment");
+            i += 2;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && src[i + 1] == '/') {
+            while (i < n && src[i] != '\n')
+                ++i;
+            continue;
+        }
+        if (c == '#') {
+            if (!lineStart)
+                throw RcError(line, "'#' must begin a line");
+            size_t end = src.find('\n', i);
+            if (end == std::string::npos)
+                end = n;
+            std::string text = src.substr(i + 1, end - i - 1);
+            if (!text.empty() && text.back() == '\r')
+                text.pop_back();
+            tokens.push_back({TOK_DIRECTIVE, text, line});
+            i = end;
+            continue;
+        }
+        lineStart = false;
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            size_t start = i;
+            while (i < n && (std::isalnum(static_cast<unsigned char>(src[i])) || src[i] == '_'))
+                ++i;
+            tokens.push_back({TOK_IDENT, src.substr(start, i - start), line});
+            continue;
+        }
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            size_t start = i;
+            while (i < n && std::isalnum(static_cast<unsigned char>(src[i])))
+                ++i;
+            tokens.push_back({TOK_NUMBER, src.substr(start, i - start), line});
+            continue;
+        }
+        if (c == '"') {
+            int startLine = line;
+            std::string value;
+            ++i;
+            for (;;) {
+                if (i >= n || src[i] == '\n')
+                    throw RcError(startLine, "unterminated string");
+                char d = src[i];
+                if (d == '"') {
+                    if (i + 1 < n && src[i + 1] == '"') {   // "" is a quote, as in rc
+                        value += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                if (d == '\\') {
+                    if (i + 1 >= n || src[i + 1] == '\n')
+                        throw RcError(startLine, "unterminated string");
+                    char e = src[i + 1];
+                    switch (e) {
+                    case 'n': value += '\n'; break;
+                    case 't': value += '\t'; break;
+                    case 'r': value += '\r'; break;
+                    case 'a': value += '\a'; break;
+                    case '\\': value += '\\'; break;
+                    case '"': value += '"'; break;
+                    default:
+                        throw RcError(line, std::string("unsupported escape '\\") + e + "' in string");
+                    }
+                    i += 2;
+                    continue;
+                }
+                value += d;
+                ++i;
+            }
+            tokens.push_back({TOK_STRING, value, startLine});
+            continue;
+        }
+        if (std::string(",|&+-~(){}").find(c) != std::string::npos) {
+            tokens.push_back({TOK_PUNCT, std::string(1, c), line});
+            ++i;
+            continue;
+        }
+        char shown[8];
+        if (std::isprint(static_cast<unsigned char>(c)))
+            std::snprintf(shown, sizeof shown, "'%c'", c);
+        else
+            std::snprintf(shown, sizeof shown, "0x%02X", static_cast<unsigned char>(c));
+        throw RcError(line, std::string("unexpected character ") + shown);
+    }
+    tokens.push_back({TOK_END, "", line});
+    return tokens;
+}
+
+bool IEquals(const std::string &a, const std::string &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+struct Control {
+    std::string text, id, className, style, exStyle;
+    int x, y, cx, cy;
+};
+
+struct Dialog {
+    std::string name;
+    int line;
+    int x, y, cx, cy;
+    std::string style;   // empty when no STYLE statement
+    std::string exStyle;
+    bool hasCaption = false;
+    std::string caption;
+    bool hasClass = false;
+    std::string className;
+    bool hasFont = false;
+    int fontSize = 0;
+    std::string fontName;
+    std::vector<Control> controls;
+};
+
+struct Icon {
+    std::string name;
+    std::vector<unsigned char> data;
+};
+
+class Parser {
+public:
+    Parser(std::vector<Token> tokens, std::vector<std::string> iconDirs)
+        : toks_(std::move(tokens)), iconDirs_(std::move(iconDirs)) {}
+
+    void ParseFile();
+
+    std::vector<std::string> includes;
+    std::vector<Dialog> dialogs;
+    std::vector<Icon> icons;
+
+private:
+    const Token &Peek() const { return toks_[pos_]; }
+    const Token &Next() { return toks_[pos_ < toks_.size() - 1 ? pos_++ : pos_]; }
+    bool IsPunct(const char *p) const { return Peek().kind == TOK_PUNCT && Peek().text == p; }
+    bool IsKeyword(const char *k) const { return Peek().kind == TOK_IDENT && IEquals(Peek().text, k); }
+    static std::string Describe(const Token &t);
+    void ExpectComma(const char *after);
+    std::string ExpectString(const char *what);
+    int ExpectInt(const char *what);
+    std::string ParseExpr(const char *what);
+    std::string ParseTerm(const char *what);
+    void ParseDirective(const Token &t);
+    void ParseIcon(const std::string &name, int line);
+    void ParseDialog(const std::string &name, int line);
+    void ParseControl(Dialog *d);
+
+    std::vector<Token> toks_;
+    std::vector<std::string> iconDirs_;
+    size_t pos_ = 0;
+};
+
+std::string Parser::Describe(const Token &t)
+{
+    switch (t.kind) {
+    case TOK_END: return "end of file";
+    case TOK_STRING: return "a string";
+    case TOK_DIRECTIVE: return "'#" + t.text + "'";
+    default: return "'" + t.text + "'";
+    }
+}
+
+void Parser::ExpectComma(const char *after)
+{
+    if (!IsPunct(","))
+        throw RcError(Peek().line, std::string("expected ',' after ") + after + ", got " + Describe(Peek()));
+    Next();
+}
+
+std::string Parser::ExpectString(const char *what)
+{
+    if (Peek().kind != TOK_STRING)
+        throw RcError(Peek().line, std::string("expected ") + what + " in double quotes, got " + Describe(Peek()));
+    return Next().text;
+}
+
+// Coordinates and font sizes: plain decimal numbers that fit the table's int16_t.
+int Parser::ExpectInt(const char *what)
+{
+    bool negative = false;
+    int line = Peek().line;
+    if (IsPunct("-")) {
+        negative = true;
+        Next();
+    }
+    const Token &t = Peek();
+    if (t.kind != TOK_NUMBER)
+        throw RcError(line, std::string("expected a number for ") + what + ", got " + Describe(t));
+    long value = 0;
+    for (char c : t.text) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            throw RcError(line, std::string("expected a decimal number for ") + what + ", got '" + t.text + "'");
+        value = value * 10 + (c - '0');
+        if (value > 32768)
+            break;
+    }
+    if (negative)
+        value = -value;
+    if (value < -32768 || value > 32767)
+        throw RcError(line, std::string("number for ") + what + " is out of range: " + (negative ? "-" : "") + t.text);
+    Next();
+    return static_cast<int>(value);
+}
+
+std::string Parser::ParseTerm(const char *what)
+{
+    const Token &t = Peek();
+    if (t.kind == TOK_PUNCT && (t.text == "~" || t.text == "-")) {
+        std::string op = Next().text;
+        return op + ParseTerm(what);
+    }
+    if (t.kind == TOK_PUNCT && t.text == "(") {
+        Next();
+        std::string inner = ParseExpr(what);
+        if (!IsPunct(")"))
+            throw RcError(Peek().line, std::string("expected ')' in ") + what + ", got " + Describe(Peek()));
+        Next();
+        return "(" + inner + ")";
+    }
+    if (t.kind == TOK_IDENT && IEquals(t.text, "NOT"))
+        throw RcError(t.line, std::string("'NOT' is not supported in ") + what + "; leave the flag out instead");
+    if (t.kind == TOK_IDENT || t.kind == TOK_NUMBER)
+        return Next().text;
+    throw RcError(t.line, std::string("expected ") + what + ", got " + Describe(t));
+}
+
+// A style or id: names and numbers joined by | & + -, kept as written.
+std::string Parser::ParseExpr(const char *what)
+{
+    std::string expr = ParseTerm(what);
+    while (IsPunct("|") || IsPunct("&") || IsPunct("+") || IsPunct("-")) {
+        std::string op = Next().text;
+        expr += " " + op + " " + ParseTerm(what);
+    }
+    return expr;
+}
+
+void Parser::ParseDirective(const Token &t)
+{
+    std::string text = t.text;
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    size_t wordEnd = i;
+    while (wordEnd < text.size() && std::isalpha(static_cast<unsigned char>(text[wordEnd])))
+        ++wordEnd;
+    std::string word = text.substr(i, wordEnd - i);
+    if (word != "include")
+        throw RcError(t.line, "unsupported preprocessor directive '#" + word + "'");
+    std::string rest = text.substr(wordEnd);
+    size_t a = rest.find_first_not_of(" \t");
+    size_t b = rest.find_last_not_of(" \t");
+    rest = a == std::string::npos ? "" : rest.substr(a, b - a + 1);
+    if (rest == "<windows.h>")
+        return;   // the generated source includes it anyway
+    if (rest.size() >= 3 && rest.front() == '"' && rest.back() == '"'
+        && rest.find('"', 1) == rest.size() - 1) {
+        includes.push_back(rest.substr(1, rest.size() - 2));
+        return;
+    }
+    throw RcError(t.line, "unsupported #include " + (rest.empty() ? std::string("(no file named)") : rest)
+                              + "; only <windows.h> and \"file\" are understood");
+}
+
+void Parser::ParseIcon(const std::string &name, int line)
+{
+    std::string file = ExpectString("the icon's file name");
+    for (const Icon &icon : icons)
+        if (IEquals(icon.name, name))
+            throw RcError(line, "icon '" + name + "' is defined twice");
+    std::string tried;
+    for (const std::string &dir : iconDirs_) {
+        std::string path = dir.empty() ? file : dir + "/" + file;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            tried += (tried.empty() ? "" : ", ") + (dir.empty() ? std::string(".") : dir);
+            continue;
+        }
+        Icon icon;
+        icon.name = name;
+        icon.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad())
+            throw RcError(line, "cannot read icon file '" + path + "'");
+        if (icon.data.empty())
+            throw RcError(line, "icon file '" + path + "' is empty");
+        icons.push_back(std::move(icon));
+        return;
+    }
+    throw RcError(line, "icon file '" + file + "' not found (looked in " + tried + ")");
+}
+
+void Parser::ParseControl(Dialog *d)
+{
+    Control c;
+    c.text = ExpectString("the control's text");
+    ExpectComma("the control's text");
+    c.id = ParseExpr("the control's id");
+    ExpectComma("the control's id");
+    c.className = ExpectString("the control's class");
+    ExpectComma("the control's class");
+    c.style = ParseExpr("the control's style");
+    ExpectComma("the control's style");
+    c.x = ExpectInt("x");
+    ExpectComma("x");
+    c.y = ExpectInt("y");
+    ExpectComma("y");
+    c.cx = ExpectInt("width");
+    ExpectComma("width");
+    c.cy = ExpectInt("height");
+    if (IsPunct(",")) {
+        Next();
+        c.exStyle = ParseExpr("the control's extended style");
+    }
+    d->controls.push_back(std::move(c));
+}
+
+void Parser::ParseDialog(const std::string &name, int line)
+{
+    for (const Dialog &other : dialogs)
+        if (IEquals(other.name, name))
+            throw RcError(line, "dialog '" + name + "' is defined twice");
+    Dialog d;
+    d.name = name;
+    d.line = line;
+    d.x = ExpectInt("the dialog's x");
+    ExpectComma("the dialog's x");
+    d.y = ExpectInt("the dialog's y");
+    ExpectComma("the dialog's y");
+    d.cx = ExpectInt("the dialog's width");
+    ExpectComma("the dialog's width");
+    d.cy = ExpectInt("the dialog's height");
+
+    for (;;) {
+        const Token &t = Peek();
+        if (t.kind == TOK_PUNCT && t.text == "{")
+            break;
+        if (t.kind != TOK_IDENT)
+            throw RcError(t.line, "expected a dialog statement or BEGIN, got " + Describe(t));
+        if (IEquals(t.text, "BEGIN"))
+            break;
+        std::string keyword = Next().text;
+        if (IEquals(keyword, "STYLE")) {
+            d.style = ParseExpr("the dialog's style");
+        } else if (IEquals(keyword, "EXSTYLE")) {
+            d.exStyle = ParseExpr("the dialog's extended style");
+        } else if (IEquals(keyword, "CAPTION")) {
+            d.caption = ExpectString("the caption");
+            d.hasCaption = true;
+        } else if (IEquals(keyword, "CLASS")) {
+            d.className = ExpectString("the class name");
+            d.hasClass = true;
+        } else if (IEquals(keyword, "FONT")) {
+            d.fontSize = ExpectInt("the font size");
+            ExpectComma("the font size");
+            d.fontName = ExpectString("the font name");
+            d.hasFont = true;
+        } else {
+            throw RcError(t.line, "unknown dialog statement '" + keyword
+                                      + "' (STYLE, EXSTYLE, CAPTION, CLASS and FONT are understood)");
+        }
+    }
+    Next();   // BEGIN or {
+
+    for (;;) {
+        const Token &t = Peek();
+        if (t.kind == TOK_END)
+            throw RcError(d.line, "dialog '" + name + "' has no END");
+        if ((t.kind == TOK_IDENT && IEquals(t.text, "END")) || (t.kind == TOK_PUNCT && t.text == "}")) {
+            Next();
+            break;
+        }
+        if (t.kind == TOK_IDENT && IEquals(t.text, "CONTROL")) {
+            Next();
+            ParseControl(&d);
+            continue;
+        }
+        if (t.kind == TOK_IDENT)
+            throw RcError(t.line, "unknown control statement '" + t.text + "' (write controls as CONTROL)");
+        throw RcError(t.line, "expected CONTROL or END, got " + Describe(t));
+    }
+    dialogs.push_back(std::move(d));
+}
+
+void Parser::ParseFile()
+{
+    for (;;) {
+        const Token &t = Next();
+        if (t.kind == TOK_END)
+            return;
+        if (t.kind == TOK_DIRECTIVE) {
+            ParseDirective(t);
+            continue;
+        }
+        if (t.kind == TOK_NUMBER)
+            throw RcError(t.line, "numeric resource name '" + t.text + "' is not supported; use a name");
+        if (t.kind != TOK_IDENT)
+            throw RcError(t.line, "expected a resource name, got " + Describe(t));
+        std::string name = t.text;
+        int line = t.line;
+        const Token &type = Peek();
+        if (type.kind == TOK_IDENT && IEquals(type.text, "ICON")) {
+            Next();
+            ParseIcon(name, line);
+        } else if (type.kind == TOK_IDENT && IEquals(type.text, "DIALOG")) {
+            Next();
+            ParseDialog(name, line);
+        } else {
+            throw RcError(line, "unknown statement '" + name + (type.kind == TOK_IDENT ? " " + type.text : "")
+                                    + "' (NAME ICON and NAME DIALOG are understood)");
+        }
+    }
+}
+
+// Octal escapes for everything outside plain printable ASCII: unlike \x they
+// stop after three digits, so a following digit cannot join them.
+std::string CString(const std::string &s)
+{
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '?') {
+            out += "\\?";   // no trigraphs
+        } else if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\%03o", c);
+            out += buf;
+        }
+    }
+    return out + "\"";
+}
+
+std::string Render(const Parser &p, const std::string &rcName)
+{
+    std::ostringstream o;
+    o << "// Resource tables generated by unmuddle-rc2table from " << rcName << ".\n"
+      << "// Do not edit: change the .rc file and rebuild.\n"
+      << "#include <windows.h>\n";
+    for (const std::string &inc : p.includes)
+        o << "#include " << CString(inc) << "\n";
+    o << "#include \"resource_table.h\"\n\n";
+
+    for (size_t i = 0; i < p.icons.size(); ++i) {
+        const Icon &icon = p.icons[i];
+        o << "static const unsigned char IconData" << i << "[" << icon.data.size() << "] = {  // "
+          << icon.name << "\n";
+        for (size_t b = 0; b < icon.data.size(); ++b) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "0x%02x,", icon.data[b]);
+            o << (b % 16 == 0 ? "    " : " ") << buf;
+            if (b % 16 == 15 || b + 1 == icon.data.size())
+                o << "\n";
+        }
+        o << "};\n\n";
+    }
+    o << "const ResIcon ResIcons[] = {\n";
+    for (size_t i = 0; i < p.icons.size(); ++i)
+        o << "    {" << CString(p.icons[i].name) << ", IconData" << i << ", sizeof IconData" << i << "},\n";
+    if (p.icons.empty())
+        o << "    {nullptr, nullptr, 0},   // no icons; the count says so\n";
+    o << "};\nconst int ResIconCount = " << p.icons.size() << ";\n\n";
+
+    for (size_t i = 0; i < p.dialogs.size(); ++i) {
+        const Dialog &d = p.dialogs[i];
+        if (d.controls.empty())
+            continue;
+        o << "static const ResDialogItem DialogItems" << i << "[] = {  // " << d.name << "\n";
+        for (const Control &c : d.controls)
+            o << "    {" << CString(c.className) << ", " << CString(c.text) << ", " << c.id
+              << ", static_cast<uint32_t>(" << c.style << "), "
+              << (c.exStyle.empty() ? std::string("0") : "static_cast<uint32_t>(" + c.exStyle + ")") << ", "
+              << c.x << ", " << c.y << ", " << c.cx << ", " << c.cy << "},\n";
+        o << "};\n\n";
+    }
+    o << "const ResDialog ResDialogs[] = {\n";
+    for (size_t i = 0; i < p.dialogs.size(); ++i) {
+        const Dialog &d = p.dialogs[i];
+        // Without a STYLE statement a dialog gets the resource compiler's default.
+        std::string style = d.style.empty() ? "WS_POPUP | WS_BORDER | WS_SYSMENU" : d.style;
+        o << "    {" << CString(d.name) << ", static_cast<uint32_t>(" << style << "), "
+          << d.x << ", " << d.y << ", " << d.cx << ", " << d.cy << ",\n"
+          << "     " << CString(d.caption) << ", "
+          << (d.hasClass ? CString(d.className) : std::string("nullptr")) << ", "
+          << (d.hasFont ? CString(d.fontName) : std::string("nullptr")) << ", " << d.fontSize << ",\n"
+          << "     " << (d.controls.empty() ? std::string("nullptr") : "DialogItems" + std::to_string(i))
+          << ", " << d.controls.size() << "},\n";
+    }
+    if (p.dialogs.empty())
+        o << "    {nullptr, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, 0, nullptr, 0},   // no dialogs\n";
+    o << "};\nconst int ResDialogCount = " << p.dialogs.size() << ";\n";
+    return o.str();
+}
+
+std::string BaseName(const std::string &path)
+{
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string DirName(const std::string &path)
+{
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool ConvertRcFile(const std::string &rcPath, const std::vector<std::string> &includeDirs,
+                   std::string *out, std::string *error)
+{
+    std::ifstream in(rcPath, std::ios::binary);
+    if (!in) {
+        *error = rcPath + ": cannot open";
+        return false;
+    }
+    std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        *error = rcPath + ": cannot read";
+        return false;
+    }
+    std::vector<std::string> iconDirs;
+    iconDirs.push_back(DirName(rcPath));
+    iconDirs.insert(iconDirs.end(), includeDirs.begin(), includeDirs.end());
+    try {
+        Parser parser(Tokenize(src), iconDirs);
+        parser.ParseFile();
+        *out = Render(parser, BaseName(rcPath));
+    } catch (const RcError &e) {
+        *error = rcPath + ":" + std::to_string(e.line) + ": " + e.what();
+        return false;
+    }
+    return true;
+}
