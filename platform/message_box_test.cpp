@@ -1,0 +1,127 @@
+// Tests of MessageBox as the ui tests use it: a helper window's messages are
+// dispatched by the box's modal loop, find the box, read it and close it;
+// the owner's timer ticks go on meanwhile; the owner gets the focus back.
+#include "window_record.h"
+#include "test_support.h"
+
+#include <QAccessible>
+#include <QWidget>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const UINT LOOK = WM_USER + 1;
+const UINT KEYS = WM_USER + 2;
+
+struct Seen {
+    HWND box = nullptr;
+    std::string className, title, text;
+    bool ownerEnabled = true;
+    bool okEnabled = false;
+    int role = 0;
+    std::string description;
+};
+
+TEST(MessageBoxes, HelperFindsReadsAndClosesItWhileTheOwnerKeepsTicking)
+{
+    FakeClock clock;
+    HWND main = CreateMainDialog();
+    ShowWindow(main, SW_SHOWNORMAL);
+    Pump(main);
+    SetTimer(main, 1, 1000, NULL);
+    HWND helper = CreateHelperWindow();
+    Seen seen;
+    HelperHook = [&](HWND, UINT msg, WPARAM, LPARAM) {
+        if (msg != LOOK)
+            return;
+        HWND box = FindWindow("#32770", NULL);
+        seen.box = box;
+        char buffer[200];
+        GetClassName(box, buffer, sizeof buffer);
+        seen.className = buffer;
+        GetWindowText(box, buffer, sizeof buffer);
+        seen.title = buffer;
+        GetDlgItemText(box, 0xFFFF, buffer, sizeof buffer);
+        seen.text = buffer;
+        seen.ownerEnabled = IsWindowEnabled(main);
+        seen.okEnabled = IsWindowEnabled(GetDlgItem(box, IDOK));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(box->widget);
+        seen.role = a->role();
+        seen.description = a->text(QAccessible::Description).toStdString();
+        TestNow += 1000;   // the box's loop should now make the owner's tick
+    };
+    MainHook = [&](HWND, UINT msg, WPARAM, LPARAM) {
+        if (msg == WM_TIMER && Log.ticks == 2)
+            SendMessage(GetActiveWindow(), WM_COMMAND, IDOK, 0);
+        else if (msg == WM_TIMER)
+            TestNow += 1000;
+        return false;
+    };
+    PostMessage(helper, LOOK, 0, 0);
+    int focusBefore = Log.setFocus;
+    int result = MessageBox(main, "Word 2 contains non-alphabetic characters", "Un-Muddle", MB_OK | MB_ICONHAND);
+    EXPECT_EQ(result, IDOK);
+    ASSERT_NE(seen.box, nullptr);
+    EXPECT_EQ(seen.className, "#32770");
+    EXPECT_EQ(seen.title, "Un-Muddle");
+    EXPECT_EQ(seen.text, "Word 2 contains non-alphabetic characters");
+    EXPECT_FALSE(seen.ownerEnabled);
+    EXPECT_TRUE(seen.okEnabled);
+    EXPECT_EQ(seen.role, int(QAccessible::AlertMessage));
+    EXPECT_EQ(seen.description, seen.text);
+    EXPECT_EQ(Log.ticks, 3);
+    EXPECT_FALSE(IsWindow(seen.box));
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_EQ(GetActiveWindow(), main);
+    EXPECT_GT(Log.setFocus, focusBefore);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 24);
+    MSG msg;
+    EXPECT_TRUE(PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE));   // the outer loop wakes at once
+    EXPECT_EQ(msg.message, UINT(WM_NULL));
+    Pump(main);
+    DestroyWindow(helper);
+    DestroyWindow(main);
+}
+
+struct KeyCase {
+    UINT type;
+    std::vector<int> keys;   // pressed in turn on the focused button
+    int result;
+};
+
+TEST(MessageBoxes, KeysAnswerIt)
+{
+    const KeyCase cases[] = {
+        {MB_OK, {VK_RETURN}, IDOK},
+        {MB_OK, {VK_ESCAPE}, IDOK},
+        {MB_OK | MB_ICONHAND, {VK_SPACE}, IDOK},
+        {MB_OKCANCEL, {VK_ESCAPE}, IDCANCEL},
+        {MB_YESNO, {VK_ESCAPE, VK_TAB, VK_RETURN}, IDNO},   // no Cancel: Escape does nothing
+        {MB_YESNO | MB_DEFBUTTON2, {VK_SPACE}, IDNO},
+    };
+    HWND main = CreateMainDialog();
+    ShowWindow(main, SW_SHOWNORMAL);
+    Pump(main);
+    HWND helper = CreateHelperWindow();
+    for (const KeyCase &c : cases) {
+        size_t next = 0;
+        HelperHook = [&](HWND hwnd, UINT msg, WPARAM, LPARAM) {
+            if (msg != KEYS || next == c.keys.size())
+                return;
+            PressKey(c.keys[next++]);
+            PostMessage(hwnd, KEYS, 0, 0);
+        };
+        PostMessage(helper, KEYS, 0, 0);
+        EXPECT_EQ(MessageBox(main, "text", "Un-Muddle", c.type), c.result) << c.type;
+        EXPECT_EQ(next, c.keys.size()) << c.type;
+        HelperHook = nullptr;
+        Pump(main);
+    }
+    DestroyWindow(helper);
+    DestroyWindow(main);
+}
+
+}  // namespace

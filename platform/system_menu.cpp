@@ -1,0 +1,220 @@
+// The system menu: GetSystemMenu, AppendMenu and the menu queries, and the
+// menu itself, shown by the layer as a QMenu under the caption's box. Its
+// standard commands are greyed by the window's style and state; a chosen
+// item is queued as WM_SYSCOMMAND with its id. Leaves out pop-up submenus,
+// bitmaps, owner-drawn items and menu bars.
+#include "window_record.h"
+
+#include <QAction>
+#include <QHash>
+#include <QKeySequence>
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+
+#include <string.h>
+
+namespace {
+
+struct StandardItem {
+    UINT id;          // 0 for the separator
+    const char *text;
+};
+
+const StandardItem WindowItems[] = {
+    {SC_RESTORE, "&Restore"}, {SC_MOVE, "&Move"}, {SC_SIZE, "&Size"}, {SC_MINIMIZE, "Mi&nimize"},
+    {SC_MAXIMIZE, "Ma&ximize"}, {0, nullptr}, {SC_CLOSE, "&Close\tAlt+F4"},
+};
+
+// A dialog frame that cannot be sized, minimised or maximised.
+const StandardItem DialogItems[] = {
+    {SC_MOVE, "&Move"}, {SC_CLOSE, "&Close\tAlt+F4"},
+};
+
+QHash<HWND, QPointer<QMenu>> MenuWidgets;
+
+bool IsDialogFrame(const HWND__ *w)
+{
+    return (w->style & WS_POPUP) && !(w->style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+}
+
+bool IsStandardId(UINT_PTR id)
+{
+    return id >= SC_SIZE;
+}
+
+MenuItem *FindItem(HMENU menu, UINT item, UINT flags)
+{
+    if (!menu)
+        return nullptr;
+    if (flags & MF_BYPOSITION)
+        return item < menu->items.size() ? &menu->items[item] : nullptr;
+    for (MenuItem &m : menu->items)
+        if (!(m.flags & MF_SEPARATOR) && m.id == item)
+            return &m;
+    return nullptr;
+}
+
+UINT StateOf(HMENU menu, const MenuItem &m)
+{
+    UINT state = m.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR);
+    if (!(m.flags & MF_SEPARATOR) && IsStandardId(m.id) && Live(menu->owner) &&
+        StandardItemGrayed(menu->owner, UINT(m.id)))
+        state |= MF_GRAYED;
+    return state;
+}
+
+}  // namespace
+
+bool StandardItemGrayed(HWND hwnd, UINT id)
+{
+    bool minimized = IsIconic(hwnd);
+    switch (id & 0xFFF0) {
+    case SC_RESTORE: return !minimized;   // maximising is not supported, so only minimised restores
+    case SC_MOVE: return false;
+    case SC_SIZE: return !(hwnd->style & WS_THICKFRAME) || minimized;
+    case SC_MINIMIZE: return !(hwnd->style & WS_MINIMIZEBOX) || minimized;
+    case SC_MAXIMIZE: return !(hwnd->style & WS_MAXIMIZEBOX);
+    case SC_CLOSE: return hwnd->cls->style & CS_NOCLOSE;
+    }
+    return false;
+}
+
+HMENU WINAPI GetSystemMenu(HWND hwnd, BOOL revert)
+{
+    HWND__ *w = Live(hwnd);
+    if (!w || !IsTopLevel(w) || !(w->style & WS_SYSMENU))
+        return nullptr;
+    if (revert) {
+        DestroySystemMenu(w);
+        return nullptr;
+    }
+    if (!w->sysMenu) {
+        w->sysMenu = new HMENU__{};
+        w->sysMenu->owner = w;
+        auto add = [w](const StandardItem *items, size_t count) {
+            for (size_t i = 0; i < count; ++i)
+                w->sysMenu->items.push_back(items[i].text ? MenuItem{MF_STRING, items[i].id, items[i].text}
+                                                          : MenuItem{MF_SEPARATOR, 0, ""});
+        };
+        if (IsDialogFrame(w))
+            add(DialogItems, sizeof DialogItems / sizeof DialogItems[0]);
+        else
+            add(WindowItems, sizeof WindowItems / sizeof WindowItems[0]);
+    }
+    return w->sysMenu;
+}
+
+void DestroySystemMenu(HWND hwnd)
+{
+    delete hwnd->sysMenu;
+    hwnd->sysMenu = nullptr;   // the QMenu goes with the frame that owns it
+}
+
+BOOL WINAPI AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text)
+{
+    if (!menu)
+        return FALSE;
+    if (flags & MF_POPUP)
+        return FALSE;   // submenus are not supported
+    if (flags & MF_SEPARATOR)
+        menu->items.push_back({MF_SEPARATOR, 0, ""});
+    else
+        menu->items.push_back({UINT(flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED)), id, text ? text : ""});
+    return TRUE;
+}
+
+int WINAPI GetMenuItemCount(HMENU menu)
+{
+    return menu ? int(menu->items.size()) : -1;
+}
+
+UINT WINAPI GetMenuItemID(HMENU menu, int pos)
+{
+    if (!menu || pos < 0 || size_t(pos) >= menu->items.size())
+        return UINT(-1);
+    return UINT(menu->items[size_t(pos)].id);
+}
+
+UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags)
+{
+    MenuItem *m = FindItem(menu, item, flags);
+    return m ? StateOf(menu, *m) : UINT(-1);
+}
+
+int WINAPI GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags)
+{
+    MenuItem *m = FindItem(menu, item, flags);
+    if (!m)
+        return 0;
+    if (!buffer || size <= 0)
+        return int(m->text.size());
+    return CopyText(m->text, buffer, size);
+}
+
+BOOL WINAPI EnableMenuItem(HMENU menu, UINT item, UINT enable)
+{
+    MenuItem *m = FindItem(menu, item, enable);
+    if (!m)
+        return -1;
+    UINT old = m->flags & (MF_GRAYED | MF_DISABLED);
+    m->flags = (m->flags & ~UINT(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+    return BOOL(old);
+}
+
+QMenu *SystemMenuWidget(HWND hwnd)
+{
+    return MenuWidgets.value(hwnd);
+}
+
+void OpenSystemMenu(HWND hwnd)
+{
+    HWND__ *w = Live(hwnd);
+    if (!w || !w->widget || !(w->style & WS_VISIBLE) || w->disabled)
+        return;
+    HMENU menu = GetSystemMenu(w, FALSE);
+    if (!menu)
+        return;
+    SendMessageA(w, WM_INITMENU, WPARAM(menu), 0);
+    if (!Live(w))
+        return;
+    QPointer<QMenu> &popup = MenuWidgets[w];
+    if (!popup) {
+        popup = new QMenu(w->widget);
+        popup->setAccessibleName(QStringLiteral("System Menu"));
+        popup->setFont(SystemFont());
+    }
+    popup->clear();
+    for (const MenuItem &m : menu->items) {
+        if (m.flags & MF_SEPARATOR) {
+            popup->addSeparator();
+            continue;
+        }
+        QString text = FromBytes(m.text);
+        QString shortcut;
+        int tab = int(text.indexOf(QLatin1Char('\t')));
+        if (tab >= 0) {
+            shortcut = text.mid(tab + 1);
+            text.truncate(tab);
+        }
+        QAction *action = popup->addAction(text);
+        UINT state = StateOf(menu, m);
+        action->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
+        if (state & MF_CHECKED) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        if (!shortcut.isEmpty()) {
+            // Shown beside the item only: the key itself comes through DefWindowProc.
+            action->setShortcut(QKeySequence(shortcut));
+            action->setShortcutContext(Qt::WidgetShortcut);
+        }
+        action->setData(QVariant::fromValue(qulonglong(m.id)));
+        UINT_PTR id = m.id;
+        QObject::connect(action, &QAction::triggered, popup, [w, id] {
+            if (Live(w))
+                QueueInput(w, WM_SYSCOMMAND, WPARAM(id), 0);
+        });
+    }
+    popup->popup(SystemMenuPosition(w));
+}

@@ -1,0 +1,105 @@
+// Tests of the system menu: the standard commands greyed by style and
+// state, the items the program appends, how the menu opens, and what
+// choosing an item queues.
+#include "window_record.h"
+#include "test_support.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+HMENU AppendProgramItems(HWND main)
+{
+    HMENU menu = GetSystemMenu(main, FALSE);
+    AppendMenu(menu, MF_SEPARATOR, 0, NULL);
+    AppendMenu(menu, MF_STRING, 402, "Help...");
+    AppendMenu(menu, MF_STRING, 400, "About...");
+    return menu;
+}
+
+TEST(SystemMenu, StandardItemsAreGreyedByStyleAndStateAndAppendedOnesFollow)
+{
+    const struct {
+        UINT id;
+        bool grayed;
+    } cases[] = {
+        {SC_RESTORE, true},     // not minimised
+        {SC_MOVE, false},
+        {SC_SIZE, true},        // no sizing border
+        {SC_MINIMIZE, false},
+        {SC_MAXIMIZE, true},    // no maximise box
+        {0, false},             // the separator
+        {SC_CLOSE, false},
+        {0, false},
+        {402, false},
+        {400, false},
+    };
+    HWND main = CreateMainDialog();
+    HMENU menu = AppendProgramItems(main);
+    ASSERT_EQ(GetMenuItemCount(menu), int(sizeof cases / sizeof cases[0]));
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        EXPECT_EQ(GetMenuItemID(menu, i), cases[i].id) << i;
+        UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+        EXPECT_EQ(bool(state & MF_GRAYED), cases[i].grayed) << i;
+    }
+    EXPECT_EQ(GetSystemMenu(main, FALSE), menu);
+    char text[16];
+    EXPECT_EQ(GetMenuString(menu, 400, text, sizeof text, MF_BYCOMMAND), 8);
+    EXPECT_STREQ(text, "About...");
+    DestroyWindow(main);
+}
+
+TEST(SystemMenu, AltSpaceOpensItAndChoosingAnItemQueuesItsId)
+{
+    HWND main = CreateMainDialog();
+    AppendProgramItems(main);
+    ShowWindow(main, SW_SHOWNORMAL);
+    Pump(main);
+    HWND field = GetFocus();
+    PostMessage(field, WM_SYSKEYDOWN, VK_SPACE, LPARAM(1u << 29));
+    PostMessage(field, WM_SYSKEYUP, VK_SPACE, LPARAM(0xE0000001u));
+    Pump(main);
+    QMenu *menu = SystemMenuWidget(main);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->accessibleName().toStdString(), "System Menu");
+    std::vector<std::string> enabled, grayed;
+    QAction *about = nullptr;
+    for (QAction *a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        QString name = a->text().remove(QLatin1Char('&'));
+        (a->isEnabled() ? enabled : grayed).push_back(name.toStdString());
+        if (name == QLatin1String("About..."))
+            about = a;
+    }
+    EXPECT_EQ(enabled, (std::vector<std::string>{"Move", "Minimize", "Close", "Help...", "About..."}));
+    EXPECT_EQ(grayed, (std::vector<std::string>{"Restore", "Size", "Maximize"}));
+    ASSERT_NE(about, nullptr);
+    Log.sysCommands.clear();
+    about->trigger();
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, NULL, WM_SYSCOMMAND, WM_SYSCOMMAND, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, main);
+    EXPECT_EQ(msg.wParam, 400u);
+    menu->hide();
+    DestroyWindow(main);
+}
+
+TEST(SystemMenu, PopupWithoutSysMenuHasNoMenuAndNoMenuBox)
+{
+    HWND about = CreateDialog(GetModuleHandle(NULL), "about", NULL, NULL);
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(GetSystemMenu(about, FALSE), nullptr);
+    bool box = false;
+    for (QWidget *w : about->widget->findChildren<QWidget *>())
+        box = box || w->accessibleName() == QLatin1String("System Menu");
+    EXPECT_FALSE(box);
+    DestroyWindow(about);
+}
+
+}  // namespace
