@@ -1,0 +1,49 @@
+// The main window procedure: routes each message of the main dialog to the
+// part of the program that handles it.
+#include "unmuddle.h"
+#include "globals.h"
+
+LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        hInst = ((LPCREATESTRUCT)lParam)->hInstance;
+        lpfnAboutDlgProc = (DLGPROC)MakeProcInstance(AboutDlgProc, hInst);
+        ElapsedSeconds = 0;
+        ElapsedMinutes = 0;
+        ElapsedHours = 0;
+        MinWordLength = 3;
+        MaxWordLength = 4;
+        return 0;
+
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        KillTimer(hwnd, CLOCK_TIMER_ID);
+        return 0;
+
+    case WM_SETFOCUS:
+        // Whenever the window itself gets the focus, typing starts in word 1.
+        SetFocus(GetDlgItem(hwnd, IDC_WORD1));
+        return 0;
+
+    case WM_COMMAND:
+        // The whole wParam: edit and list notifications carry other codes.
+        if (wParam == IDC_SOLVE)
+            SolveCommand(hwnd);
+        else if (wParam == IDC_START_PRACTICE)
+            StartPracticeCommand(hwnd);
+        return 0;
+
+    case WM_SYSCOMMAND:
+        if (wParam == IDM_ABOUT)
+            ShowAbout(hwnd);
+        else if (wParam == IDM_HELP)
+            ShowHelp();
+        break;  // every system command still gets the default handling
+
+    case WM_TIMER:
+        ClockTick(hwnd);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}

@@ -1,0 +1,61 @@
+// The Solve command: ends a timed practice, upper-cases the four words and
+// lists each one's anagrams under it, with one message box per failing word.
+#include <stdio.h>
+
+#include "unmuddle.h"
+#include "globals.h"
+#include "lookup/solver.h"
+
+void UpperCaseWord(char *word)
+{
+    for (; *word; word++)
+        *word = UpperCaseByte(*word);
+}
+
+void SolveCommand(HWND hwnd)
+{
+    char words[WORD_FIELDS][WORD_SLOT_SIZE];
+    char answers[MAX_ANSWERS * ANSWER_SLOT_SIZE];
+    char message[MESSAGE_SIZE];
+    int16_t count;
+    int k, j;
+
+    EnableWindow(GetDlgItem(hwnd, IDC_START_PRACTICE), FALSE);
+    EnableWindow(GetDlgItem(hwnd, IDC_SOLVE), FALSE);
+
+    // From here on, ticks inside our message boxes no longer touch the field.
+    PracticeRunning = 0;
+    ElapsedHours = 0;
+    ElapsedMinutes = 0;
+    ElapsedSeconds = 0;
+
+    for (k = 0; k < WORD_FIELDS; k++)
+        SendMessage(GetDlgItem(hwnd, IDC_ANSWERS1 + k), LB_RESETCONTENT, 0, 0);
+    for (k = 0; k < WORD_FIELDS; k++)
+        GetDlgItemText(hwnd, IDC_WORD1 + k, words[k], WORD_SLOT_SIZE);
+    for (k = 0; k < WORD_FIELDS; k++)
+        UpperCaseWord(words[k]);
+    for (k = 0; k < WORD_FIELDS; k++)
+        SetDlgItemText(hwnd, IDC_WORD1 + k, words[k]);
+
+    for (k = 0; k < WORD_FIELDS; k++) {
+        switch (SolveWord(words[k], answers, &count)) {
+        case RESULT_OK:
+            for (j = 0; j < count; j++)
+                SendMessage(GetDlgItem(hwnd, IDC_ANSWERS1 + k), LB_ADDSTRING, 0,
+                            (LPARAM)(answers + j * ANSWER_SLOT_SIZE));
+            break;
+        case RESULT_NON_ALPHABETIC:
+            sprintf(message, "Word %d contains non-alphabetic characters", k + 1);
+            MessageBox(hwnd, message, APP_TITLE, MB_OK | MB_ICONHAND);
+            break;
+        case RESULT_NO_DICTIONARY:
+            sprintf(message, "Word %d word length not supported (3 to 6 characters only)", k + 1);
+            MessageBox(hwnd, message, APP_TITLE, MB_OK | MB_ICONHAND);
+            break;
+        }
+    }
+
+    EnableWindow(GetDlgItem(hwnd, IDC_START_PRACTICE), TRUE);
+    EnableWindow(GetDlgItem(hwnd, IDC_SOLVE), TRUE);
+}

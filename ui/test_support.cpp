@@ -1,0 +1,232 @@
+// Test helpers for the main window tests; see test_support.h.
+#include "test_support.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "globals.h"
+#include "unmuddle.h"
+
+namespace fs = std::filesystem;
+
+#define WM_DRIVER (WM_APP + 1)   // the driver's wake-up; wParam is the phase
+#define PHASE_BOX_OPEN 0         // a box has just opened: let ticks through
+#define PHASE_BOX_READ 1         // the ticks are in: read the box and close it
+#define PHASE_CLOSE_MAIN 2       // close the main window by its system menu
+
+static BoxDriver *ActiveDriver;  // one driver at a time
+
+DictionaryFolder::DictionaryFolder()
+{
+    std::random_device random;
+    previous_ = fs::current_path().string();
+    fs::path path;
+    do {
+        path = fs::temp_directory_path() / ("unmuddle-ui-" + std::to_string(random()));
+    } while (!fs::create_directory(path));
+    path_ = path.string();
+    fs::current_path(path);
+}
+
+DictionaryFolder::~DictionaryFolder()
+{
+    fs::current_path(previous_);
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+void DictionaryFolder::Write(int length, const std::vector<std::string> &words)
+{
+    std::string name = std::to_string(length) + "dct.idx";
+    std::ofstream out(name, std::ios::binary);
+    if (length == 6)
+        out << std::string(50, '\0');
+    int32_t count = (int32_t)words.size();
+    for (int i = 0; i < 4; i++)
+        out.put((char)((uint32_t)count >> (8 * i)));
+    for (const std::string &word : words) {
+        std::string record = word;
+        record.resize(9, '\0');
+        out.write(record.data(), 9);
+    }
+    ASSERT_TRUE(out.good()) << name;
+}
+
+void DictionaryFolder::Remove(int length)
+{
+    fs::remove(std::to_string(length) + "dct.idx");
+}
+
+void DictionaryFolder::CopyBundled()
+{
+    for (int length = 3; length <= 6; length++) {
+        std::string name = std::to_string(length) + "dct.idx";
+        fs::copy_file(fs::path(BundledDataDir()) / name, name, fs::copy_options::overwrite_existing);
+    }
+}
+
+std::string BundledDataDir()
+{
+    return UNMUDDLE_DATA_DIR;
+}
+
+BoxDriver::BoxDriver(HWND main, int ticksPerBox) : main_(main), ticksPerBox_(ticksPerBox)
+{
+    static bool registered;
+    if (!registered) {
+        WNDCLASS wc = {};
+        wc.lpfnWndProc = DriverProc;
+        wc.hInstance = GetModuleHandle(NULL);
+        wc.lpszClassName = "UnmuddleTestDriver";
+        registered = RegisterClass(&wc) != 0;
+    }
+    self_ = CreateWindow("UnmuddleTestDriver", "", WS_POPUP, 0, 0, 0, 0, NULL, NULL,
+                         GetModuleHandle(NULL), NULL);
+    ActiveDriver = this;
+}
+
+BoxDriver::~BoxDriver()
+{
+    ActiveDriver = nullptr;
+    DestroyWindow(self_);
+    DrainMessages();
+}
+
+void BoxDriver::Arm()
+{
+    PostMessage(self_, WM_DRIVER, PHASE_BOX_OPEN, 0);
+}
+
+void BoxDriver::ArmCloseMain()
+{
+    PostMessage(self_, WM_DRIVER, PHASE_CLOSE_MAIN, 0);
+}
+
+LRESULT CALLBACK BoxDriver::DriverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DRIVER && ActiveDriver) {
+        ActiveDriver->Handle(wParam);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void BoxDriver::Handle(WPARAM phase)
+{
+    if (phase == PHASE_CLOSE_MAIN) {
+        HWND main = FindWindow(CLASS_NAME, APP_TITLE);
+        if (main)
+            PostMessage(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return;
+    }
+    if (phase == PHASE_BOX_OPEN) {
+        // Queued behind the ticks, so the box's loop dispatches them first.
+        for (int i = 0; i < ticksPerBox_; i++)
+            PostMessage(main_, WM_TIMER, CLOCK_TIMER_ID, 0);
+        PostMessage(self_, WM_DRIVER, PHASE_BOX_READ, 0);
+        return;
+    }
+
+    HWND box = FindWindow("#32770", NULL);
+    if (!box) {
+        boxesMissing++;
+        return;
+    }
+    char buffer[256];
+    BoxSeen s;
+    GetWindowText(box, buffer, sizeof buffer);
+    s.title = buffer;
+    buffer[0] = '\0';
+    GetDlgItemText(box, 0xFFFF, buffer, sizeof buffer);
+    s.text = buffer;
+    if (main_) {
+        s.solveEnabled = IsWindowEnabled(GetDlgItem(main_, IDC_SOLVE)) != 0;
+        s.practiceEnabled = IsWindowEnabled(GetDlgItem(main_, IDC_START_PRACTICE)) != 0;
+        GetDlgItemText(main_, IDC_ELAPSED, buffer, sizeof buffer);
+        s.elapsed = buffer;
+        for (int k = 0; k < WORD_FIELDS; k++)
+            s.listCounts.push_back(
+                (int)SendMessage(GetDlgItem(main_, IDC_ANSWERS1 + k), LB_GETCOUNT, 0, 0));
+    } else {
+        s.solveEnabled = s.practiceEnabled = false;
+    }
+    s.elapsedSeconds = ElapsedSeconds + 60 * ElapsedMinutes + 3600 * ElapsedHours;
+    seen.push_back(s);
+
+    BoxAction action = {WM_COMMAND, IDOK};
+    if (seen.size() <= actions_.size())
+        action = actions_[seen.size() - 1];
+    // The action goes first: the next wake-up then finds this box still open,
+    // or waits in the queue for the next one.
+    if (action.message == WM_KEYDOWN)
+        PostMessage(GetFocus(), WM_KEYDOWN, action.wParam, 0);
+    PostMessage(self_, WM_DRIVER, PHASE_BOX_OPEN, 0);
+    if (action.message == WM_COMMAND)
+        SendMessage(box, WM_COMMAND, action.wParam, 0);
+}
+
+MainWindow::MainWindow()
+{
+    hwnd_ = StartMainWindow(GetModuleHandle(NULL), NULL, SW_SHOWNORMAL);
+    // WinMain's own start-up of the clock state.
+    PracticeRunning = 0;
+    ElapsedHours = ElapsedMinutes = ElapsedSeconds = 0;
+}
+
+MainWindow::~MainWindow()
+{
+    if (IsWindow(hwnd_))
+        DestroyWindow(hwnd_);
+    DrainMessages();
+}
+
+void MainWindow::Press(int id)
+{
+    SendMessage(hwnd_, WM_COMMAND, (WPARAM)id, (LPARAM)GetDlgItem(hwnd_, id));
+}
+
+void MainWindow::Tick(int count)
+{
+    for (int i = 0; i < count; i++)
+        SendMessage(hwnd_, WM_TIMER, CLOCK_TIMER_ID, 0);
+}
+
+void MainWindow::SetText(int id, const std::string &text)
+{
+    SetDlgItemText(hwnd_, id, text.c_str());
+}
+
+std::string MainWindow::Text(int id) const
+{
+    char buffer[256];
+    GetDlgItemText(hwnd_, id, buffer, sizeof buffer);
+    return buffer;
+}
+
+std::vector<std::string> MainWindow::List(int k) const
+{
+    HWND list = GetDlgItem(hwnd_, IDC_ANSWERS1 + k - 1);
+    std::vector<std::string> items;
+    int count = (int)SendMessage(list, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; i++) {
+        char buffer[256];
+        SendMessage(list, LB_GETTEXT, (WPARAM)i, (LPARAM)buffer);
+        items.push_back(buffer);
+    }
+    return items;
+}
+
+bool MainWindow::Enabled(int id) const
+{
+    return IsWindowEnabled(GetDlgItem(hwnd_, id)) != 0;
+}
+
+void DrainMessages()
+{
+    MSG msg;
+    while (PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
+    }
+}
