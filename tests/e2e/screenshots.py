@@ -1,0 +1,68 @@
+"""Takes the README's screenshots of the real program: docs/main-window.png
+(just started) and docs/solved.png (a practice puzzle of 5 to 6 letters,
+solved after about three seconds). Not a test; run it by hand after a build:
+
+    tests/e2e/session.sh /usr/bin/python3 tests/e2e/screenshots.py build
+
+(the argument is the build folder, default "build"; the pictures go to docs/
+beside tests/).
+"""
+import os
+import sys
+
+sys.dont_write_bytecode = True
+import unmuddle_e2e as e2e  # noqa: E402
+
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+DOCS_DIR = os.path.join(SOURCE_DIR, "docs")
+
+
+def wait_painted(program):
+    """Waits until two captures of the window in a row are the same: drawn and settled."""
+    def settled():
+        shots = []
+        for name in ("a", "b"):
+            path = os.path.join(os.environ["XDG_RUNTIME_DIR"], "settle-%s.png" % name)
+            e2e.screenshot(path, program.window_geometry())
+            with open(path, "rb") as f:
+                shots.append(f.read())
+        return shots[0] == shots[1]
+    e2e.wait_until(settled, "the window to finish drawing")
+
+
+def shoot(program, name):
+    e2e.xdotool("mousemove", "0", "0")  # keep the pointer and any hover look out of the picture
+    wait_painted(program)
+    path = os.path.join(DOCS_DIR, name)
+    e2e.screenshot(path, program.window_geometry())
+    print("wrote", path)
+
+
+def main():
+    build_dir = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(SOURCE_DIR, "build"))
+    os.environ.setdefault("UNMUDDLE_BIN_DIR", os.path.join(build_dir, "bin"))
+    os.environ.setdefault("UNMUDDLE_DATA_DIR", os.path.join(build_dir, "share", "unmuddle"))
+    os.makedirs(DOCS_DIR, exist_ok=True)
+
+    program = e2e.Program()
+    try:
+        shoot(program, "main-window.png")
+
+        program.set_field("Min Word Length:", "5")
+        program.set_field("Max Word Length:", "6")
+        e2e.click(program.button("Start Practice"))
+        e2e.wait_until(lambda: program.field_text("Elapsed Time:") == "00:00:03",
+                       "the clock to reach 00:00:03", timeout=10)
+        e2e.click(program.button("Solve"))
+        e2e.wait_until(lambda: all(program.answers(k) for k in range(1, 5)),
+                       "all four lists to fill", detail=program.tree)
+        shoot(program, "solved.png")
+
+        program.choose_from_system_menu("Close")
+        program.wait_exit()
+    finally:
+        program.stop()
+
+
+if __name__ == "__main__":
+    main()

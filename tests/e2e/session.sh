@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Runs one command inside a private desktop session: its own X server, D-Bus
+# session bus and accessibility bus, all torn down again whatever happens.
+# Usage: tests/e2e/session.sh CMD [ARG...]   (exits with CMD's status)
+set -uo pipefail
+
+me=session.sh
+if [[ $# -eq 0 ]]; then
+  echo "$me: usage: $me CMD [ARG...]" >&2
+  exit 2
+fi
+for tool in Xvfb xdpyinfo dbus-launch /usr/libexec/at-spi-bus-launcher; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "$me: $tool not found; install the test packages (scripts/setup.sh test)" >&2
+    exit 1
+  fi
+done
+
+xvfb_pid= dbus_pid= atspi_pid= cmd_pid=
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/unmuddle-e2e.XXXXXX") || exit 1
+chmod 0700 "$runtime"
+
+# Each process is stopped by its own id, children before the buses they use.
+teardown() {
+  local pid
+  for pid in "$cmd_pid" "$atspi_pid" "$dbus_pid" "$xvfb_pid"; do
+    [[ -n $pid ]] || continue
+    kill "$pid" 2>/dev/null || continue
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  rm -rf "$runtime"
+}
+trap teardown EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+fail() { echo "$me: $*" >&2; exit 1; }
+
+# -displayfd lets the server pick a free display, so parallel runs never race
+# for a number; it writes the number once it accepts connections.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+  3>"$runtime/display" >"$runtime/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [[ -s $runtime/display ]] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb exited: $(cat "$runtime/xvfb.log")"
+  sleep 0.1
+done
+read -r display <"$runtime/display" || fail "Xvfb gave no display number within 10 s"
+export DISPLAY=":$display"
+for _ in $(seq 100); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdpyinfo >/dev/null 2>&1 || fail "X server $DISPLAY does not answer after 10 s"
+
+export XDG_RUNTIME_DIR=$runtime
+unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+# --exit-with-x11: the bus goes with the X server even if this script is killed outright.
+eval "$(dbus-launch --sh-syntax --exit-with-x11)" || fail "dbus-launch failed"
+dbus_pid=${DBUS_SESSION_BUS_PID:-}
+[[ -n $dbus_pid ]] || fail "dbus-launch gave no bus process id"
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$runtime/atspi.log" 2>&1 &
+atspi_pid=$!
+
+# In the background, so that a signal to this script reaches the trap at once.
+"$@" &
+cmd_pid=$!
+wait "$cmd_pid"
+status=$?
+cmd_pid=
+exit "$status"
