@@ -64,6 +64,10 @@ int32_t OpenDictionaryPath(const char *path, int16_t length, DictionaryReader *r
     FileStatus status;
     if (StatByName(path, &status) != 0)
         return 0;
+    // Settled before opening too: opening a named pipe would wait, forever,
+    // for a writer that never comes.
+    if (!IsRegularFile(status.st_mode))
+        return 0;
 
     // A file we may not read counts as missing too: the callers only know
     // "no dictionary", and that is what the user can act on.

@@ -36,8 +36,10 @@ HBRUSH__ StockBrushes[] = {
     {QColor(0x40, 0x40, 0x40)}, {Qt::black}, {Qt::transparent},
 };
 HFONT__ StockSystemFont;
-QHash<QString, HICON> LoadedIcons;     // by upper-cased resource name
-QHash<int, HICON> StockIcons;          // by IDI_* or IDC_* number, icons and cursors apart
+// Icons live as long as the process, as shared resources do on Windows; the
+// tables are never destroyed, so no exit-time teardown races Qt's own.
+QHash<QString, HICON> &LoadedIcons = *new QHash<QString, HICON>;  // by upper-cased resource name
+QHash<int, HICON> &StockIcons = *new QHash<int, HICON>;  // by IDI_* or IDC_* number, icons and cursors apart
 
 const int STOCK_ICON_SIZE = 32;
 const int CURSOR_KEY = 0x10000;        // tells cursors from icons of the same number

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (the
+# asan preset, in build-asan) and runs the whole unit and window test suite
+# under them; any report fails the run. The end-to-end tests are left out:
+# they drive the installed-style program through an X server and AT-SPI from
+# Python, with timings of their own, and the window code they reach is run
+# instrumented here by the window tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
+
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan -j "$(nproc)" -E '^e2e\.' -LE e2e
