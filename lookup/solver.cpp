@@ -8,6 +8,11 @@
 
 #include "lookup/dictionary.h"
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define SOLVER_VECTOR_PATH 1                     // an AVX2 pre-test, used where the CPU has it
+#endif
+
 #define PAIR_INDEX_MASK 0x1F1Fu                  // low five bits of two bytes
 #define PAIR_TABLE_SIZE (PAIR_INDEX_MASK + 1)     // one entry per masked pair
 
@@ -141,6 +146,173 @@ static void ScanBlock(int32_t n, const unsigned char *records, int32_t held, Loo
     }
 }
 
+
+#ifdef SOLVER_VECTOR_PATH
+
+#define STEP_RECORDS 7                                // records judged per 64-bit word
+#define STEP_BYTES (STEP_RECORDS * DICT_RECORD_SIZE)  // 63: one 64-byte load covers them
+#define NIBBLE_ENTRIES 16                             // a table row per low four bits
+
+// Whether this processor has the vector pre-test's instructions; asked once.
+static int HasVectorPath(void)
+{
+    static int known = -1;
+    if (known < 0)
+        known = __builtin_cpu_supports("avx2") ? 1 : 0;
+    return known;
+}
+
+// The vector pre-test's tables, by a byte's low four bits: the letter of the
+// word with those bits, or a byte without them where there is none. Two
+// letters can share their low bits (D and T, say); the second goes into the
+// second table, which otherwise repeats the first.
+struct VectorTest {
+    unsigned char first[NIBBLE_ENTRIES];
+    unsigned char second[NIBBLE_ENTRIES];
+    int32_t twoTables;  // 1 when some low bits are shared
+};
+
+static void MakeVectorTest(const int16_t *letters, VectorTest *test)
+{
+    // An empty entry never equals a byte looked up there.
+    for (int32_t low = 0; low < NIBBLE_ENTRIES; low++)
+        test->first[low] = test->second[low] = (unsigned char)(low ^ 1);
+    test->twoTables = 0;
+    for (int32_t i = 0; i < LETTER_LIST_SIZE && letters[i] >= 0; i++) {
+        unsigned char letter = (unsigned char)('A' + letters[i]);
+        int32_t low = letter & 0x0F;
+        if (test->first[low] == (unsigned char)(low ^ 1)) {
+            test->first[low] = test->second[low] = letter;
+        } else {
+            test->second[low] = letter;
+            test->twoTables = 1;
+        }
+    }
+}
+
+// Bit i of the result := 1 when bytes[i] (i < 64) is no letter of the word:
+// a byte looked up by its low four bits must find itself. Bytes from 0x80 up
+// find nothing.
+template <bool TWO>
+__attribute__((target("avx2"), always_inline))
+static inline uint64_t MarkStrangers(const unsigned char *bytes, __m256i first, __m256i second)
+{
+    __m256i low = _mm256_loadu_si256((const __m256i *)bytes);
+    __m256i high = _mm256_loadu_si256((const __m256i *)(bytes + 32));
+    __m256i lowFound = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(first, low), low);
+    __m256i highFound = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(first, high), high);
+    if (TWO) {
+        lowFound = _mm256_or_si256(lowFound,
+                                   _mm256_cmpeq_epi8(_mm256_shuffle_epi8(second, low), low));
+        highFound = _mm256_or_si256(highFound,
+                                    _mm256_cmpeq_epi8(_mm256_shuffle_epi8(second, high), high));
+    }
+    uint32_t lowMarks = ~(uint32_t)_mm256_movemask_epi8(lowFound);
+    uint32_t highMarks = ~(uint32_t)_mm256_movemask_epi8(highFound);
+    return (uint64_t)lowMarks | ((uint64_t)highMarks << 32);
+}
+
+// Bits of the first n bytes of each record of a step: its fields.
+constexpr uint64_t FieldBits(int32_t n)
+{
+    uint64_t bits = 0;
+    for (int32_t r = 0; r < STEP_RECORDS; r++)
+        bits |= (((uint64_t)1 << n) - 1) << (r * DICT_RECORD_SIZE);
+    return bits;
+}
+
+// The bit just after each field, which a marked byte carries into.
+constexpr uint64_t CarryBits(int32_t n)
+{
+    uint64_t bits = 0;
+    for (int32_t r = 0; r < STEP_RECORDS; r++)
+        bits |= (uint64_t)1 << (r * DICT_RECORD_SIZE + n);
+    return bits;
+}
+
+// Puts the first `whole` records of a step whose carry bits are clear in
+// clean through the count rule, in file order. Out of line: few steps get here.
+template <int32_t N>
+__attribute__((noinline))
+static void CheckPassed(const unsigned char *step, uint64_t clean, int32_t whole, Lookup *lookup)
+{
+    while (clean != 0) {
+        int32_t r = __builtin_ctzll(clean) / DICT_RECORD_SIZE;
+        clean &= clean - 1;
+        const unsigned char *record = step + (size_t)r * DICT_RECORD_SIZE;
+        if (r >= whole || !SameLetters(record, N, lookup->wordCounts, lookup->letters))
+            continue;
+        if (lookup->found < MAX_ANSWERS) {
+            CopyAnswer(lookup->answers + (size_t)lookup->found * ANSWER_SLOT_SIZE, record);
+            lookup->found++;
+        }
+    }
+}
+
+// The vector pre-test over held records of n = N bytes, seven at a time: the
+// marks of a step's 63 bytes, kept at the fields, are added to the fields.
+// Each field is then 2^N - 1 plus its marks, so it carries into the bit after
+// it exactly when one of its bytes is no letter of the word, and never
+// further. Only records whose carry bit stays clear meet the count rule.
+template <int32_t N, bool TWO>
+__attribute__((target("avx2")))
+static void ScanVector(const unsigned char *records, int32_t held, const VectorTest *test,
+                       Lookup *lookup)
+{
+    const __m256i first = _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)test->first));
+    const __m256i second =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)test->second));
+    const uint64_t fields = FieldBits(N);
+    const uint64_t carries = CarryBits(N);
+    int32_t size = held * DICT_RECORD_SIZE;
+    int32_t at = 0;
+    // Steps whose 64-byte load stays within the held records.
+    for (; at + 64 <= size; at += STEP_BYTES) {
+        uint64_t marks = MarkStrangers<TWO>(records + at, first, second);
+        uint64_t clean = ~((marks & fields) + fields) & carries;
+        if (clean != 0)
+            CheckPassed<N>(records + at, clean, STEP_RECORDS, lookup);
+    }
+    // The last records through a zeroed copy; a NUL is never a letter.
+    for (; at < size; at += STEP_BYTES) {
+        unsigned char part[64];
+        int32_t bytes = size - at < STEP_BYTES ? size - at : STEP_BYTES;
+        memset(part, 0, sizeof part);
+        memcpy(part, records + at, (size_t)bytes);
+        uint64_t marks = MarkStrangers<TWO>(part, first, second);
+        uint64_t clean = ~((marks & fields) + fields) & carries;
+        if (clean != 0)
+            CheckPassed<N>(records + at, clean, bytes / DICT_RECORD_SIZE, lookup);
+    }
+}
+
+template <bool TWO>
+static void ScanBlockVectorWith(int32_t n, const unsigned char *records, int32_t held,
+                                const VectorTest *test, Lookup *lookup)
+{
+    switch (n) {
+    case 1: ScanVector<1, TWO>(records, held, test, lookup); break;
+    case 2: ScanVector<2, TWO>(records, held, test, lookup); break;
+    case 3: ScanVector<3, TWO>(records, held, test, lookup); break;
+    case 4: ScanVector<4, TWO>(records, held, test, lookup); break;
+    case 5: ScanVector<5, TWO>(records, held, test, lookup); break;
+    case 6: ScanVector<6, TWO>(records, held, test, lookup); break;
+    case 7: ScanVector<7, TWO>(records, held, test, lookup); break;
+    default: ScanVector<8, TWO>(records, held, test, lookup); break;
+    }
+}
+
+static void ScanBlockVector(int32_t n, const unsigned char *records, int32_t held,
+                            const VectorTest *test, Lookup *lookup)
+{
+    if (test->twoTables)
+        ScanBlockVectorWith<true>(n, records, held, test, lookup);
+    else
+        ScanBlockVectorWith<false>(n, records, held, test, lookup);
+}
+
+#endif
+
 int32_t SolveWord(char *word, char *answers, int16_t *count)
 {
     assert(word != NULL && answers != NULL && count != NULL);
@@ -171,6 +343,21 @@ int32_t SolveWord(char *word, char *answers, int16_t *count)
     if (!OpenDictionary((int16_t)n, &reader))
         return RESULT_NO_DICTIONARY;
 
+    const unsigned char *records;
+    int32_t held;
+#ifdef SOLVER_VECTOR_PATH
+    if (HasVectorPath()) {
+        VectorTest test;
+        MakeVectorTest(letters, &test);
+        Lookup lookup = {NULL, wordCounts, letters, answers, 0};
+        while ((held = ReadDictRecords(&reader, &records)) > 0)
+            ScanBlockVector(n, records, held, &test, &lookup);
+        CloseDictionary(&reader);
+        *count = lookup.found;
+        return RESULT_OK;
+    }
+#endif
+
     // The pre-test's table: 1 where both bytes of a pair are letters of the word.
     unsigned char pairs[PAIR_TABLE_SIZE];
     memset(pairs, 0, sizeof pairs);
@@ -183,8 +370,6 @@ int32_t SolveWord(char *word, char *answers, int16_t *count)
     }
 
     Lookup lookup = {pairs, wordCounts, letters, answers, 0};
-    const unsigned char *records;
-    int32_t held;
     while ((held = ReadDictRecords(&reader, &records)) > 0)
         ScanBlock(n, records, held, &lookup);
     CloseDictionary(&reader);

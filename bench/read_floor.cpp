@@ -1,0 +1,40 @@
+// The read-only floor: plain open/read/close, so nothing but the system's own
+// cost of handing over the bytes is measured.
+#include "read_floor.h"
+
+#include <assert.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static unsigned char FloorBlock[FLOOR_BLOCK_SIZE];  // the bytes land here and stay unread
+
+int64_t ReadFloor(const char *path)
+{
+    assert(path != nullptr);
+    int fd = open(path, O_RDONLY);
+    if (fd < 0)
+        return -1;
+    int64_t total = 0;
+    for (;;) {
+        ssize_t got = read(fd, FloorBlock, sizeof FloorBlock);
+        if (got < 0) {
+            close(fd);
+            return -1;
+        }
+        total += got;
+        // A regular file gives whole blocks until its end, so a short one is the last.
+        if ((size_t)got < sizeof FloorBlock)
+            break;
+    }
+    close(fd);
+    return total;
+}
+
+int64_t FileSize(const char *path)
+{
+    struct stat status;
+    if (stat(path, &status) != 0 || !S_ISREG(status.st_mode))
+        return -1;
+    return (int64_t)status.st_size;
+}

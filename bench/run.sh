@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# Runs every Un-Muddle benchmark and prints one table: each figure, its floor
+# or peer measured in the same run, the ratio, and the target (medians).
+# Usage: bench/run.sh [--brief] [--build DIR] [--no-build] [--keep DIR]
+#   --brief     run each benchmark once, briefly, and judge no times (for CI)
+#   --build DIR the build folder (default: build/ beside bench/)
+#   --no-build  use the build as it is instead of bringing it up to date
+#   --keep DIR  keep the raw results (JSON) and the log in DIR
+# Installs hyperfine, an, wordplay, Xvfb and D-Bus with apt-get when missing.
+set -euo pipefail
+
+me=run.sh
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(dirname "$here")
+build=$repo/build
+brief=0
+do_build=1
+keep=
+
+usage() {
+  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+}
+
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --brief) brief=1 ;;
+    --no-build) do_build=0 ;;
+    --build) [[ $# -ge 2 ]] || { echo "$me: --build needs a folder" >&2; exit 2; }
+             build=$2; shift ;;
+    --keep) [[ $# -ge 2 ]] || { echo "$me: --keep needs a folder" >&2; exit 2; }
+            keep=$2; shift ;;
+    -h|--help) usage; exit 0 ;;
+    *) echo "$me: unknown option $1" >&2; usage >&2; exit 2 ;;
+  esac
+  shift
+done
+build=$(cd "$(dirname "$build")" && pwd)/$(basename "$build")
+
+# --- What the benchmarks need from Debian -------------------------------------
+declare -A tool_package=(
+  [hyperfine]=hyperfine [/usr/games/an]=an [/usr/games/wordplay]=wordplay
+  [Xvfb]=xvfb [dbus-daemon]=dbus [python3]=python3
+)
+missing=()
+for tool in "${!tool_package[@]}"; do
+  command -v "$tool" >/dev/null 2>&1 || missing+=("${tool_package[$tool]}")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "$me: missing packages, and installing them needs root: ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "$me: installing ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# --- The build ---------------------------------------------------------------
+if [[ $do_build -eq 1 ]]; then
+  if [[ ! -f $build/CMakeCache.txt ]]; then
+    if [[ $build == "$repo/build" ]]; then
+      (cd "$repo" && cmake --preset default >/dev/null)
+    else
+      cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    fi
+  fi
+  cmake --build "$build" --target unmuddle_bench >/dev/null
+fi
+benchbin=$build/bench
+data=$build/share/unmuddle
+words=$repo/data/words.txt
+for file in "$benchbin/bench_solver" "$benchbin/bench_empty" "$build/bin/unmuddle-solve" \
+            "$data/6dct.idx" "$words"; do
+  [[ -e $file ]] || { echo "$me: $file is missing; build the project first" >&2; exit 1; }
+done
+window=0
+[[ -x $benchbin/bench_paint_watch && -x $build/bin/unmuddle ]] && window=1
+
+# --- Scratch space, and cleaning up whatever happens -------------------------
+results=$(mktemp -d "${TMPDIR:-/tmp}/unmuddle-bench.XXXXXX")
+log=$results/log.txt
+: >"$log"
+xvfb_pid= bus_pid=
+cleanup() {
+  local pid
+  for pid in "$bus_pid" "$xvfb_pid"; do
+    [[ -n $pid ]] || continue
+    kill "$pid" 2>/dev/null || continue
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null || true
+  done
+  if [[ -n $keep ]]; then
+    mkdir -p "$keep" && cp -r "$results"/. "$keep"/
+  fi
+  rm -rf "$results"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail() {
+  echo "$me: $*" >&2
+  echo "$me: last lines of the log:" >&2
+  tail -n 20 "$log" >&2
+  exit 1
+}
+step() { echo "$me: $*" >&2; }
+
+if [[ $brief -eq 1 ]]; then
+  gbench=(--benchmark_min_time=0.001)
+  hyper=(--runs 1) hyper_rounds=1
+  window_runs=1 idle_seconds=2 settle_ms=200
+else
+  # Many short repetitions in a random order, so that a slow spell of the
+  # machine falls on a figure and its floor alike; the medians are compared.
+  gbench=(--benchmark_repetitions=20 --benchmark_report_aggregates_only=true
+          --benchmark_enable_random_interleaving=true --benchmark_min_time=0.05)
+  # Rounds, so that a slow spell of the machine falls on every command alike.
+  hyper=(--warmup 5 --runs 40) hyper_rounds=10
+  window_runs=30 idle_seconds=30 settle_ms=200
+fi
+
+# --- 1. In process ------------------------------------------------------------
+step "in-process lookup benchmarks"
+"$benchbin/bench_solver" --data-dir="$data" "${gbench[@]}" \
+  --benchmark_out="$results/solver.json" --benchmark_out_format=json >>"$log" 2>&1 ||
+  fail "bench_solver failed"
+if [[ $window -eq 1 ]]; then
+  step "in-process Solve press"
+  mkdir -m 0700 "$results/xdg-offscreen"
+  QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$results/xdg-offscreen \
+    "$benchbin/bench_solve_press" --data-dir="$data" "${gbench[@]}" \
+    --benchmark_out="$results/press.json" --benchmark_out_format=json >>"$log" 2>&1 ||
+    fail "bench_solve_press failed"
+fi
+
+# --- 2. Whole processes ----------------------------------------------------------
+step "whole-process timings (hyperfine)"
+commands=(
+  empty "$benchbin/bench_empty"
+  solve "$build/bin/unmuddle-solve danger"
+  solve-four "$build/bin/unmuddle-solve tea pots least danger"
+  an "/usr/games/an -l 1 -d $words danger"
+  wordplay "/usr/games/wordplay danger -sid1 -f $words"
+)
+count=$(( ${#commands[@]} / 2 ))
+for round in $(seq "$hyper_rounds"); do
+  # Each round starts with another command, so none always runs first.
+  named=()
+  for k in $(seq 0 $((count - 1))); do
+    i=$(( (k + round) % count ))
+    named+=(-n "${commands[2 * i]}" "${commands[2 * i + 1]}")
+  done
+  (cd "$data" && hyperfine -N --style basic "${hyper[@]}" \
+     --export-json "$results/hyperfine-$round.json" "${named[@]}") >>"$log" 2>&1 ||
+    fail "hyperfine failed"
+done
+
+# --- 3. The window program -------------------------------------------------------
+if [[ $window -eq 1 ]]; then
+  step "window start-up, memory and idle CPU under Xvfb"
+  mkdir -m 0700 "$results/xdg"
+  export XDG_RUNTIME_DIR=$results/xdg
+  unset QT_QPA_PLATFORM AT_SPI_BUS_ADDRESS
+  # A black root, so a window that has not painted yet reads back as one colour.
+  Xvfb -displayfd 3 -br -screen 0 1024x768x24 -nolisten tcp \
+    3>"$results/display" >>"$log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [[ -s $results/display ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb exited"
+    sleep 0.1
+  done
+  read -r display <"$results/display" || fail "Xvfb gave no display number within 10 s"
+  export DISPLAY=":$display"
+  # A session bus of its own, as on a desktop, so neither program starts one.
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "no D-Bus"
+  export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+  bus_pid=$(sed -n 2p <<<"$bus")
+
+  paint_watch() { "$benchbin/bench_paint_watch" --settle "$settle_ms" "$@" 2>>"$log"; }
+  unmuddle=(--title Un-Muddle --cwd "$data" -- "$build/bin/unmuddle")
+  # One start of each first, to warm the file cache; the bare window then
+  # takes the main window's size, so both paint the same area.
+  first=$(paint_watch "${unmuddle[@]}") || fail "the window program did not paint"
+  size=$(python3 -c 'import json,sys; d=json.loads(sys.argv[1]); print("%dx%d" % (d["width"], d["height"]))' "$first")
+  bare=(--title "Bare Qt window" -- "$benchbin/bench_bare_window" "$size")
+  paint_watch "${bare[@]}" >/dev/null || fail "the bare Qt window did not paint"
+  : >"$results/window.jsonl"
+  for _ in $(seq "$window_runs"); do
+    paint_watch "${unmuddle[@]}" >>"$results/window.jsonl" || fail "the window program did not paint"
+    paint_watch "${bare[@]}" >>"$results/window.jsonl" || fail "the bare Qt window did not paint"
+  done
+  # Idle, one after the other (only one window can hold the input, and only
+  # that one blinks a caret): the program, then a bare window whose focused
+  # line edit blinks as the program's first word field does.
+  "$benchbin/bench_paint_watch" --settle 1000 --idle "$idle_seconds" "${unmuddle[@]}" \
+    >"$results/idle.jsonl" 2>>"$log" || fail "the idle run failed"
+  "$benchbin/bench_paint_watch" --settle 1000 --idle "$idle_seconds" --title "Bare Qt window" \
+    -- "$benchbin/bench_bare_window" "$size" --edit >"$results/idle-edit.jsonl" 2>>"$log" ||
+    fail "the idle run of the bare window failed"
+fi
+
+# --- The table --------------------------------------------------------------------
+model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+memory=$(awk '/^MemTotal/ { printf "%.1f GiB", $2 / 1048576 }' /proc/meminfo)
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+echo "Machine: $(nproc) CPUs ($model), $memory memory, Linux $(uname -r);" \
+     "build ${build_type:-unknown}; $(date -u '+%Y-%m-%d %H:%M UTC')"
+[[ $brief -eq 1 ]] && echo "Brief run: every benchmark once, no target judged."
+echo
+python3 "$here/report.py" "$results" $([[ $brief -eq 1 ]] && echo --brief) ||
+  fail "the results could not be read"
