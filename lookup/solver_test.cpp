@@ -207,4 +207,65 @@ TEST_F(Solver, DictionaryThatCannotBeReadIsMissing)
     EXPECT_EQ(unreadable.word, "REACT");
 }
 
+TEST_F(Solver, QuickTestKeepsExactlyTheLetterCountAnswersOnAnyBytes)
+{
+    // Letters that share their low four bits (D and T, E and U) and letters
+    // that do not; lengths 3 to 8. Every record but the planted anagrams is a
+    // near miss: the word's letters with one of them spoiled, or with the
+    // right letters in the wrong numbers, so only the planted ones may match.
+    // They sit at both ends and on both sides of each block boundary.
+    const char *words[] = {"DOTE", "DUET", "TEA", "DANGER", "LISTENED", "QUEUES"};
+    const int32_t block = DICT_BLOCK_RECORDS;
+    uint32_t state = 12345;
+    auto next = [&state] { state = state * 1103515245u + 12345u; return state >> 16; };
+    for (size_t k = 0; k < sizeof words / sizeof words[0]; k++) {
+        std::string word = words[k];
+        // A different last part-block for each word.
+        const int32_t count = 2 * block + 5 + 3 * (int32_t)k;
+        const int32_t planted[MAX_ANSWERS] = {0,         block - 3, block - 2, block - 1, block,
+                                              2 * block - 1, 2 * block, count - 3, count - 2,
+                                              count - 1};
+        size_t n = word.size();
+        std::string records;
+        std::vector<std::string> expected;
+        size_t p = 0;
+        for (int32_t r = 0; r < count; r++) {
+            std::string record = word;
+            for (size_t i = n; i > 1; i--)
+                std::swap(record[i - 1], record[next() % i]);
+            bool plant = p < MAX_ANSWERS && planted[p] == r;
+            if (plant) {
+                p++;
+            } else {
+                size_t spot = next() % n;
+                unsigned char spoilt = (unsigned char)record[spot];
+                switch (next() % 6) {
+                case 0: spoilt ^= 0x20; break;                      // lower case
+                case 1: spoilt ^= 0x10; break;                      // same low bits, other row
+                case 2: spoilt |= 0x80; break;
+                case 3: spoilt = 0; break;
+                case 4: spoilt = (unsigned char)(next() % 0x40); break;  // at most '?'
+                default: {                                          // one letter too many
+                    size_t other = (spot + 1) % n;
+                    while (record[other] == record[spot])
+                        other = (other + 1) % n;
+                    spoilt = (unsigned char)record[other];
+                    break;
+                }
+                }
+                record[spot] = (char)spoilt;
+            }
+            record.resize(9, next() % 2 ? '\0' : (char)('A' + next() % 26));
+            records += record;
+            if (plant)
+                expected.push_back(std::string(record.c_str(), strnlen(record.data(), 9)));
+        }
+        WriteDictionary((int16_t)n, count, records);
+        Solved solved = Solve(word);
+        ASSERT_EQ(expected.size(), (size_t)MAX_ANSWERS);
+        EXPECT_EQ(solved.result, RESULT_OK) << word;
+        EXPECT_EQ(solved.answers, expected) << word;
+    }
+}
+
 }  // namespace
