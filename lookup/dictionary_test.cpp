@@ -3,8 +3,8 @@
 #include "lookup/dictionary.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -90,7 +90,7 @@ TEST_F(Dictionary, SkipsTheFiftyByteHeaderOfTheSixLetterFileOnly)
 
 TEST_F(Dictionary, HeaderIsDecidedByTheLastPathComponent)
 {
-    ASSERT_EQ(mkdir("sub", 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("sub"));
     const std::string withHeader = std::string(DICT_HEADER_SIZE, '\x01') + Le32(1) + Record("ABCDEF");
     const struct {
         const char *path;
@@ -186,9 +186,10 @@ TEST_F(Dictionary, ReadsEveryCountedRecordAcrossBlocks)
 
 TEST_F(Dictionary, NameThatIsNoReadableRegularFileCountsAsMissing)
 {
-    ASSERT_EQ(mkdir("3dct.idx", 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("3dct.idx"));
     EXPECT_EQ(ReadAll(3).opened, 0) << "directory";
 
+#ifndef _WIN32  // Windows links need a privilege, and it has no mode bits to deny reading
     ASSERT_EQ(symlink("4dct.idx", "4dct.idx"), 0);
     EXPECT_EQ(ReadAll(4).opened, 0) << "symbolic link loop";
 
@@ -200,6 +201,7 @@ TEST_F(Dictionary, NameThatIsNoReadableRegularFileCountsAsMissing)
     ReadResult result;
     ASSERT_TRUE(WithoutRootPrivilege([&] { result = ReadAll(6); }));
     EXPECT_EQ(result.opened, 0) << "no read permission";
+#endif
 }
 
 }  // namespace

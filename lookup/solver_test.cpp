@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <string.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -191,20 +191,24 @@ TEST_F(Solver, FileEndingEarlyStillAnswersFromItsWholeRecords)
 
 TEST_F(Solver, DictionaryThatCannotBeReadIsMissing)
 {
-    ASSERT_EQ(mkdir("3dct.idx", 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("3dct.idx"));
+#ifndef _WIN32  // Windows links need a privilege, and it has no mode bits to deny reading
     ASSERT_EQ(symlink("4dct.idx", "4dct.idx"), 0);
     WriteDictionary(5, {"CRATE", "TRACE"});
     ASSERT_EQ(chmod("5dct.idx", 0), 0);
+#endif
 
     for (const char *word : {"tac", "stop"}) {
         Solved solved = Solve(word);
         EXPECT_EQ(solved.result, RESULT_NO_DICTIONARY) << word;
         EXPECT_EQ(solved.count, 0) << word;
     }
+#ifndef _WIN32
     Solved unreadable;
     ASSERT_TRUE(WithoutRootPrivilege([&] { unreadable = Solve("react"); }));
     EXPECT_EQ(unreadable.result, RESULT_NO_DICTIONARY);
     EXPECT_EQ(unreadable.word, "REACT");
+#endif
 }
 
 TEST_F(Solver, QuickTestKeepsExactlyTheLetterCountAnswersOnAnyBytes)

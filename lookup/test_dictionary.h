@@ -5,44 +5,46 @@
 
 #include <gtest/gtest.h>
 #include <stdint.h>
-#include <stdlib.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "lookup/dictionary.h"
 
-// Each test runs in its own mkdtemp directory, which is removed afterwards.
+// Each test runs in its own fresh directory under the system's temporary
+// folder (TMPDIR), which is removed afterwards.
 class InTempDirectory : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        oldDirectory_ = cwd;
-        const char *tmp = getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                              "/unmuddle-test-XXXXXX";
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        directory_ = name.data();
-        ASSERT_EQ(chdir(directory_.c_str()), 0);
+        namespace fs = std::filesystem;
+        oldDirectory_ = fs::current_path();
+        std::random_device random;
+        fs::path path;
+        do {
+            path = fs::temp_directory_path() / ("unmuddle-test-" + std::to_string(random()));
+        } while (!fs::create_directory(path));   // false: the name was taken
+        directory_ = path.string();
+        fs::current_path(path);
     }
 
     void TearDown() override
     {
-        EXPECT_EQ(chdir(oldDirectory_.c_str()), 0);
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
+        std::error_code error;
+        std::filesystem::current_path(oldDirectory_, error);
+        EXPECT_FALSE(error) << "back to " << oldDirectory_.string();
+        std::filesystem::remove_all(directory_, error);
     }
 
     std::string directory_;
-    std::string oldDirectory_;
+    std::filesystem::path oldDirectory_;
 };
 
 inline std::string Le32(int32_t value)
@@ -105,6 +107,7 @@ inline void WriteDictionary(int16_t length, const std::vector<std::string> &word
     WriteDictionary(length, (int32_t)words.size(), Records(words));
 }
 
+#ifndef _WIN32
 // Root reads files whatever their mode, so for the length of call() drop the
 // effective user to "nobody". Returns false where that is not possible.
 template <class Call>
@@ -120,5 +123,6 @@ bool WithoutRootPrivilege(Call call)
     call();
     return seteuid(0) == 0;
 }
+#endif
 
 #endif

@@ -1,6 +1,7 @@
 // The dialog manager: DefDlgProc, IsDialogMessage (Tab and Shift+Tab over
 // WS_TABSTOP controls, arrow keys within a group, Enter for the default
-// button or a focused push button, Escape for IDCANCEL), GetNextDlgTabItem,
+// button, Escape for IDCANCEL), the default role that a push button holds
+// while the dialog manager has given it the focus, GetNextDlgTabItem,
 // GetNextDlgGroupItem, and the dialog-item calls. Leaves out mnemonics
 // (Alt+letter), radio-button groups, WM_CTLCOLOR* and nested dialogs.
 #include "window_record.h"
@@ -12,12 +13,33 @@ bool Focusable(HWND c)
     return (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED);
 }
 
+// A push button that the dialog manager gives the focus to takes the default
+// role, and the look and Enter with it; when the focus goes on to a control
+// of another kind, the dialog's own default button has the role back. A
+// plain SetFocus changes nothing, as on Windows.
+void LendDefaultRole(HWND dialog, HWND focus)
+{
+    bool toButton = IsPushButton(focus);
+    for (HWND c : dialog->children) {
+        if (!IsPushButton(c))
+            continue;
+        bool isDefault = toButton ? c == focus : c->id == dialog->defId;
+        DWORD style = isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if ((c->style & BS_TYPEMASK) != style)
+            SendMessageA(c, BM_SETSTYLE, style, TRUE);
+    }
+}
+
 // Puts the focus on a control as the dialog manager does: an edit field
-// gets all of its text selected.
+// gets all of its text selected, a push button the default role.
 void FocusControl(HWND control)
 {
     SetFocus(control);
-    if (Live(control) && (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL))
+    if (!Live(control))
+        return;
+    if (control->parent && Live(control->parent))
+        LendDefaultRole(control->parent, control);
+    if (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
         SendMessageA(control, EM_SETSEL, 0, -1);
 }
 
@@ -44,15 +66,11 @@ bool ReturnsOwnResult(UINT msg)
     return false;
 }
 
+// A window procedure other than DefDlgProc answers DM_GETDEFID with 0: IDOK then.
 int DefaultButtonId(HWND dialog)
 {
     LRESULT def = SendMessageA(dialog, DM_GETDEFID, 0, 0);
-    if (HIWORD(def) == DC_HASDEFID)
-        return LOWORD(def);
-    for (HWND c : dialog->children)
-        if (IsPushButton(c) && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
-            return c->id;
-    return IDOK;
+    return HIWORD(def) == DC_HASDEFID ? LOWORD(def) : IDOK;
 }
 
 void SendCommand(HWND dialog, int id)
@@ -214,8 +232,9 @@ BOOL WINAPI IsDialogMessageA(HWND hDlg, LPMSG msg)
                 }
                 return TRUE;
             case VK_RETURN:
-                if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
-                    SendCommand(d, msg->hwnd->id);   // the focused push button is the default
+                // A focused push button answers only while it has the default role.
+                if (code & DLGC_DEFPUSHBUTTON)
+                    SendCommand(d, msg->hwnd->id);
                 else
                     SendCommand(d, DefaultButtonId(d));
                 return TRUE;

@@ -1,10 +1,8 @@
 // Tests of the dialog keyboard interface driven through IsDialogMessage as
 // the real loop drives it: the tab order and its wrap, Enter and Escape,
-// Space on a push button; and the names the fields take from their labels.
-#include "window_record.h"
+// Space on a push button. They use the Windows API alone, so they also run
+// against Windows itself.
 #include "test_support.h"
-
-#include <QWidget>
 
 #include <algorithm>
 
@@ -28,8 +26,18 @@ std::vector<int> TabIds(HWND dialog, int presses)
     return ids;
 }
 
+// Windows hands Tab in a dialog to the dialog's procedure as WM_NEXTDLGCTL,
+// which a class dialog whose procedure ends in DefWindowProc, as the main
+// window's does, never acts on; the layer moves the focus itself.
+#ifdef _WIN32
+#define SKIP_MAIN_WINDOW_TAB() GTEST_SKIP() << "Windows leaves Tab to the window procedure (WM_NEXTDLGCTL)"
+#else
+#define SKIP_MAIN_WINDOW_TAB() (void)0
+#endif
+
 TEST(DialogKeys, TabVisitsTabStopsInTemplateOrderSkippingDisabledAndWraps)
 {
+    SKIP_MAIN_WINDOW_TAB();
     HWND main = CreateMainDialog();
     ShowWindow(main, SW_SHOWNORMAL);
     Pump(main);
@@ -41,6 +49,7 @@ TEST(DialogKeys, TabVisitsTabStopsInTemplateOrderSkippingDisabledAndWraps)
 
 TEST(DialogKeys, ShiftTabGoesBackwardsAndWraps)
 {
+    SKIP_MAIN_WINDOW_TAB();
     HWND main = CreateMainDialog();
     ShowWindow(main, SW_SHOWNORMAL);
     Pump(main);
@@ -76,7 +85,7 @@ TEST(DialogKeys, EnterEscapeAndSpaceGiveTheirCommands)
     const KeyCase cases[] = {
         {201, VK_RETURN, MAKEWPARAM(203, BN_CLICKED)},      // the default push button
         {201, VK_ESCAPE, MAKEWPARAM(IDCANCEL, BN_CLICKED)},
-        {202, VK_RETURN, MAKEWPARAM(202, BN_CLICKED)},      // a focused push button answers for itself
+        {202, VK_RETURN, MAKEWPARAM(203, BN_CLICKED)},      // SetFocus lends it no default role
         {202, VK_SPACE, MAKEWPARAM(202, BN_CLICKED)},
         {203, VK_SPACE, MAKEWPARAM(203, BN_CLICKED)},
     };
@@ -91,6 +100,35 @@ TEST(DialogKeys, EnterEscapeAndSpaceGiveTheirCommands)
         PressKey(c.vk);
         Pump(dialog);
         EXPECT_EQ(DialogCommands, std::vector<WPARAM>{c.command}) << c.focusId << " " << c.vk;
+    }
+    DestroyWindow(dialog);
+}
+
+TEST(DialogKeys, TabLendsThePushButtonItReachesTheDefaultRoleForEnter)
+{
+    const struct {
+        int focusId;      // after the Tab
+        WPARAM command;   // what Enter then sends
+    } steps[] = {
+        {202, MAKEWPARAM(202, BN_CLICKED)},
+        {203, MAKEWPARAM(203, BN_CLICKED)},
+        {IDCANCEL, MAKEWPARAM(IDCANCEL, BN_CLICKED)},
+        {201, MAKEWPARAM(203, BN_CLICKED)},   // back in the field: the dialog's own default again
+    };
+    HWND dialog = CreateDialog(GetModuleHandle(NULL), "keys", NULL, KeysProc);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    Pump(dialog);
+    ASSERT_EQ(FocusId(), 201);
+    for (const auto &step : steps) {
+        PressKey(VK_TAB);
+        Pump(dialog);
+        ASSERT_EQ(FocusId(), step.focusId);
+        EXPECT_EQ(SendMessage(dialog, DM_GETDEFID, 0, 0), MAKELRESULT(203, DC_HASDEFID)) << step.focusId;
+        DialogCommands.clear();
+        PressKey(VK_RETURN);
+        Pump(dialog);
+        EXPECT_EQ(DialogCommands, std::vector<WPARAM>{step.command}) << "Enter at " << step.focusId;
     }
     DestroyWindow(dialog);
 }
@@ -120,28 +158,6 @@ TEST(DialogKeys, TypedCharactersStillReachTheField)
     EXPECT_EQ(GetDlgItemText(main, 24, text, sizeof text), 4u);
     EXPECT_STREQ(text, "list");
     EXPECT_NE(std::find(Log.commands.begin(), Log.commands.end(), MAKEWPARAM(24, EN_CHANGE)), Log.commands.end());
-    DestroyWindow(main);
-}
-
-TEST(DialogAccessibility, FieldsAreNamedByTheLabelsBesideThem)
-{
-    const struct {
-        int id;
-        const char *name;
-    } cases[] = {
-        {24, "1"}, {25, "2"}, {26, "3"}, {27, "4"}, {36, "Min Word Length:"}, {37, "Max Word Length:"},
-        {42, "Elapsed Time:"}, {28, "1"}, {31, "4"}, {23, "Solve"},
-    };
-    HWND main = CreateMainDialog();
-    for (const auto &c : cases) {
-        HWND control = GetDlgItem(main, c.id);
-        ASSERT_NE(control, nullptr);
-        QString name = control->widget->accessibleName();
-        if (name.isEmpty())
-            name = control->widget->property("text").toString();   // buttons go by their text
-        EXPECT_EQ(name.toStdString(), c.name) << c.id;
-        EXPECT_EQ(control->widget->objectName().toStdString(), "id" + std::to_string(c.id));
-    }
     DestroyWindow(main);
 }
 

@@ -161,6 +161,10 @@ HWND BuildDialog(HINSTANCE instance, const ResDialog *dlg, HWND owner, DLGPROC p
 
 void InitDialog(HWND dialog, LPARAM param)
 {
+    // The template's default button is the dialog's default id from the start.
+    for (HWND c : dialog->children)
+        if (!dialog->defId && IsPushButton(c) && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            dialog->defId = c->id;
     HWND first = FirstTabStop(dialog);
     if (SendMessageA(dialog, WM_INITDIALOG, WPARAM(first), param) && first && Live(first))
         SetFocus(first);   // the dialog is hidden: kept for its activation

@@ -1,4 +1,4 @@
-// Tests of the list box: the sorted order that ignores case, and the string
+// Tests of the list box: the sorted order, as Windows has it, and the string
 // and selection messages.
 #include "test_support.h"
 
@@ -20,17 +20,33 @@ std::vector<std::string> Items(HWND list)
     return items;
 }
 
-TEST(ListBox, SortedListIgnoresCaseAndKeepsEqualItemsInAddingOrder)
+TEST(ListBox, SortedListIgnoresCaseAndPutsANewItemAheadOfItsEquals)
 {
     const struct {
         const char *text;
         LRESULT index;   // where LB_ADDSTRING put it
-    } adds[] = {{"Eve", 0}, {"Zed", 1}, {"adam", 0}, {"bob", 1}, {"EVE", 3}, {"\xE9t\xE9", 5}};
+    } adds[] = {{"Eve", 0}, {"Zed", 1}, {"adam", 0}, {"bob", 1}, {"EVE", 2}, {"\xE9t\xE9", 2}};
     HWND main = CreateMainDialog();
     HWND list = GetDlgItem(main, 28);
     for (const auto &a : adds)
         EXPECT_EQ(SendMessage(list, LB_ADDSTRING, 0, LPARAM(a.text)), a.index) << a.text;
-    EXPECT_EQ(Items(list), (std::vector<std::string>{"adam", "bob", "Eve", "EVE", "Zed", "\xE9t\xE9"}));
+    EXPECT_EQ(Items(list), (std::vector<std::string>{"adam", "bob", "\xE9t\xE9", "EVE", "Eve", "Zed"}));
+    DestroyWindow(main);
+}
+
+// Windows' word sort for code page 1252: symbols, digits, then letters, with
+// accents second to the letters themselves and hyphens and apostrophes last.
+TEST(ListBox, SortedListOrdersSymbolsDigitsLettersAccentsAndHyphensAsWindows)
+{
+    const char *adds[] = {"ac", "a-c", "a9", "ab", "a1", "a'b", "a b", "a-b", "a", "evf", "\xEAve", "\xE9ve",
+                          "Eve", "e", "\xDF", "ss", "10", "9", "_", "z", "\xFF", "Y", "\xE6", "ae"};
+    HWND main = CreateMainDialog();
+    HWND list = GetDlgItem(main, 29);
+    for (const char *a : adds)
+        SendMessage(list, LB_ADDSTRING, 0, LPARAM(a));
+    EXPECT_EQ(Items(list), (std::vector<std::string>{"_", "10", "9", "a", "a b", "a1", "a9", "ab", "a'b", "a-b",
+                                                     "ac", "a-c", "ae", "\xE6", "e", "Eve", "\xE9ve", "\xEAve",
+                                                     "evf", "ss", "\xDF", "Y", "\xFF", "z"}));
     DestroyWindow(main);
 }
 

@@ -1,15 +1,18 @@
 // Shared by the layer's tests: a clock the tests move, the main dialog with
 // a class procedure that logs what it gets, a hidden helper window whose
-// procedure a test fills in, and ways to pump messages and press keys.
+// procedure a test fills in, and ways to pump messages and press keys. All
+// but the clock is plain Windows API, for the tests that also run against
+// Windows itself.
 #ifndef UNMUDDLE_PLATFORM_TEST_SUPPORT_H
 #define UNMUDDLE_PLATFORM_TEST_SUPPORT_H
 
 #include <windows.h>
 
-#include "platform_testing.h"
-
 #include <functional>
 #include <vector>
+
+#ifndef _WIN32
+#include "platform_testing.h"
 
 inline DWORD TestNow = 1000;   // ms, moved by the tests
 
@@ -23,6 +26,7 @@ struct FakeClock {
     FakeClock() { PlatformSetClock(TestClock); }
     ~FakeClock() { PlatformSetClock(nullptr); }
 };
+#endif
 
 struct MainLog {
     std::vector<UINT> messages;

@@ -88,7 +88,7 @@ struct HWND__ {
     LRESULT msgResult;       // DWLP_MSGRESULT
     LONG_PTR dlgUser;        // DWLP_USER
     HWND savedFocus;         // the control to focus when the dialog is activated
-    int defId;               // DM_SETDEFID, 0 when none was set
+    int defId;               // the default button: the template's or DM_SETDEFID's, 0 when none
     bool ended;              // EndDialog was called
     INT_PTR result;          // EndDialog's result
     bool alert;              // a message box: shown to accessibility as an alert
@@ -98,6 +98,7 @@ struct HWND__ {
     bool disabled;           // top-level windows: WS_DISABLED kept here, not in Qt
     bool dead;               // destroyed; freed once no call into it is running
     int busy;                // window procedure calls in progress
+    DWORD thread;            // the thread that created it
 };
 
 // ---- The application and its look (application.cpp)

@@ -1,6 +1,6 @@
 // Window classes and windows: RegisterClass, CreateWindowEx, DestroyWindow,
-// ShowWindow, enabling, texts, window longs, rectangles, FindWindow and
-// DefWindowProc. Leaves out WM_PAINT (Qt paints), parent changes, window
+// ShowWindow, enabling, texts, window longs, rectangles, FindWindow(Ex), the
+// thread and process a window belongs to, and DefWindowProc. Leaves out WM_PAINT (Qt paints), parent changes, window
 // properties and child windows of the program's own classes being painted.
 #include "window_record.h"
 
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <string.h>
 #include <strings.h>
+#include <unistd.h>
 #include <unordered_set>
 
 static std::vector<std::unique_ptr<WindowClass>> Classes;
@@ -321,6 +322,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     w->font = SystemFont();
     w->icon = cls->icon;
     w->disabled = !child && (style & WS_DISABLED);
+    w->thread = GetCurrentThreadId();
     LiveWindows.insert(w);
 
     if (child) {
@@ -603,15 +605,29 @@ int WINAPI GetWindowTextLengthA(HWND hwnd)
     return Live(hwnd) ? int(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0)) : 0;
 }
 
-HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName)
+HWND WINAPI FindWindowExA(HWND parent, HWND after, LPCSTR className, LPCSTR windowName)
 {
+    const std::vector<HWND> *windows = &TopLevels;   // topmost first
+    if (parent == HWND_MESSAGE)
+        return nullptr;   // searching message-only windows is not supported
+    if (parent) {
+        HWND__ *p = Live(parent);
+        if (!p)
+            return nullptr;
+        windows = &p->children;   // in creation order, as Windows keeps dialog controls
+    }
     const WindowClass *cls = nullptr;
     if (className) {
         cls = FindClass(className);
         if (!cls)
             return nullptr;
     }
-    for (HWND w : TopLevels) {
+    bool searching = after == nullptr;
+    for (HWND w : *windows) {
+        if (!searching) {
+            searching = w == after;
+            continue;
+        }
         if (!w->widget)
             continue;   // message-only windows are not found
         if (cls && w->cls != cls)
@@ -621,6 +637,31 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName)
         return w;
     }
     return nullptr;
+}
+
+HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName)
+{
+    return FindWindowExA(nullptr, nullptr, className, windowName);
+}
+
+DWORD WINAPI GetCurrentThreadId(void)
+{
+    return DWORD(gettid());
+}
+
+DWORD WINAPI GetCurrentProcessId(void)
+{
+    return DWORD(getpid());
+}
+
+DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
+{
+    HWND__ *w = Live(hwnd);
+    if (!w)
+        return 0;
+    if (processId)
+        *processId = GetCurrentProcessId();
+    return w->thread;
 }
 
 // ---- Window longs

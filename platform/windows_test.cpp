@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 HINSTANCE CreateInstance;
@@ -77,6 +79,27 @@ TEST(Windows, ShowingTheMainWindowSendsItTheFocus)
     DestroyWindow(main);
     EXPECT_EQ(GetFocus(), nullptr);
     EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
+TEST(Windows, FindWindowExGoesOnAfterTheLastFoundAndTellsItsThread)
+{
+    HINSTANCE module = GetModuleHandle(NULL);
+    HWND first = CreateWindow("STATIC", "Twin", WS_POPUP, 0, 0, 10, 10, NULL, NULL, module, NULL);
+    HWND second = CreateWindow("STATIC", "Twin", WS_POPUP, 0, 0, 10, 10, NULL, NULL, module, NULL);
+    HWND button = CreateWindow("BUTTON", "Twin", WS_CHILD, 0, 0, 10, 10, first, NULL, module, NULL);
+    std::set<HWND> found;
+    for (HWND w = NULL; (w = FindWindowEx(NULL, w, "STATIC", "twin")) != NULL;)
+        EXPECT_TRUE(found.insert(w).second) << "found twice";
+    EXPECT_EQ(found, (std::set<HWND>{first, second}));   // a child is no top-level window
+    EXPECT_EQ(FindWindowEx(first, NULL, "BUTTON", NULL), button);
+    EXPECT_EQ(FindWindowEx(first, button, NULL, NULL), nullptr);
+
+    DWORD process = 0;
+    EXPECT_EQ(GetWindowThreadProcessId(button, &process), GetCurrentThreadId());
+    EXPECT_EQ(process, GetCurrentProcessId());
+    DestroyWindow(first);
+    DestroyWindow(second);
+    EXPECT_EQ(GetWindowThreadProcessId(first, NULL), 0u);
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <string.h>
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -255,8 +256,10 @@ TEST_F(Practice, UnusableDictionaryLeavesTheWholeBlockAsItWas)
         std::function<void()> make;
     } cases[] = {
         {"no file", [] {}},
-        {"directory", [] { ASSERT_EQ(mkdir("3dct.idx", 0755), 0); }},
+        {"directory", [] { ASSERT_TRUE(std::filesystem::create_directory("3dct.idx")); }},
+#ifndef _WIN32  // Windows links need a privilege
         {"link loop", [] { ASSERT_EQ(symlink("3dct.idx", "3dct.idx"), 0); }},
+#endif
         {"count 0", [] { WriteDictionary(3, 0, Records({"CAT"})); }},
         {"negative count", [] { WriteDictionary(3, -4, Records({"CAT", "DOG", "PIG", "COW"})); }},
         {"too short for a count", [] { WriteFile("3dct.idx", "\x04"); }},
@@ -284,6 +287,14 @@ TEST_F(Practice, UnusableDictionaryLeavesTheWholeBlockAsItWas)
     }
 }
 
+// Every second, where opening a file is cheap. Under Wine each open costs
+// most of a millisecond; every 13th second keeps the shares within 0.001.
+#ifdef _WIN32
+const long SWEEP_STEP = 13;
+#else
+const long SWEEP_STEP = 1;
+#endif
+
 TEST_F(Practice, LengthsComeUpAsTheDrawRuleSays)
 {
     for (int16_t length = 3; length <= 6; length++)
@@ -293,9 +304,9 @@ TEST_F(Practice, LengthsComeUpAsTheDrawRuleSays)
         double share[7];  // expected share of each length, by index
         long step;        // equal settings leave nothing to chance: sample them
     } cases[] = {
-        {3, 4, {0, 0, 0, 0.2, 0.8}, 1},
-        {5, 6, {0, 0, 0, 0, 0, 0.6, 0.4}, 1},
-        {3, 6, {0, 0, 0, 0.2, 0.2, 0.2, 0.4}, 1},
+        {3, 4, {0, 0, 0, 0.2, 0.8}, SWEEP_STEP},
+        {5, 6, {0, 0, 0, 0, 0, 0.6, 0.4}, SWEEP_STEP},
+        {3, 6, {0, 0, 0, 0.2, 0.2, 0.2, 0.4}, SWEEP_STEP},
         {3, 3, {0, 0, 0, 1}, 61},
         {4, 4, {0, 0, 0, 0, 1}, 61},
         {6, 6, {0, 0, 0, 0, 0, 0, 1}, 61},

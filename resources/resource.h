@@ -20,7 +20,7 @@
 #define IDC_ELAPSED 42
 #define IDC_ELAPSED_LABEL 43
 #define IDC_PRACTICE_GROUP 44
-#define IDC_ICON 46
+#define IDC_MAIN_ICON 46
 #define IDC_LABEL1 47
 #define IDC_LABEL2 48
 #define IDC_LABEL3 49

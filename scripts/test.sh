@@ -3,7 +3,8 @@
 #   1. the unit, window, end-to-end, robustness and package tests (CTest);
 #   2. the same unit and window tests under AddressSanitizer and UBSan;
 #   3. every fuzz target for a bounded time (60 s each, 15 s under CI);
-#   4. the core's tests under valgrind.
+#   4. the core's tests under valgrind;
+#   5. the Windows build under Wine: core and window tests, a smoke run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,5 +25,8 @@ scripts/test-fuzz.sh "$fuzz_seconds"
 
 step "Valgrind"
 scripts/test-valgrind.sh
+
+step "Windows build under Wine"
+scripts/test-windows.sh
 
 step "All tests passed"

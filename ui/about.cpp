@@ -10,7 +10,7 @@ void ShowAbout(HWND hwnd)
 void ShowHelp(void)
 {
     // Fire and forget: the viewer lives on its own, and a failure shows nothing.
-    WinExec(HELP_COMMAND, SW_SHOWNORMAL);
+    WinExec(HELP_COMMAND_LINE, SW_SHOWNORMAL);
 }
 
 INT_PTR CALLBACK AboutDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)

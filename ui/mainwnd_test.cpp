@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "globals.h"
-#include "platform_testing.h"
 #include "test_support.h"
 #include "unmuddle.h"
 
@@ -97,7 +96,7 @@ TEST(MainWindow, AboutIgnoresEscapeClosesOnEnterAndLetsTheClockRun)
     EXPECT_EQ(driver.seen[0].elapsed, "00:00:02");
     EXPECT_EQ(driver.seen[1].elapsed, "00:00:04");
     EXPECT_EQ(driver.seen[2].elapsed, "00:00:06");
-    EXPECT_FALSE(FindWindow("#32770", NULL));
+    EXPECT_FALSE(FindOwnWindow("#32770", NULL));
     EXPECT_EQ(GetFocus(), GetDlgItem(win.hwnd(), IDC_WORD1));
 }
 
@@ -114,28 +113,18 @@ TEST(MainWindow, AboutShowsAgainAndClosesOnOk)
     }
 }
 
-static std::vector<std::string> LastExec;
-
-static void ObserveExec(int argc, char **argv)
-{
-    LastExec.assign(argv, argv + argc);
-}
-
 TEST(MainWindow, HelpRunsTheViewerOnTheHelpFileEachTime)
 {
+    DictionaryFolder scratch;
     MainWindow win;
-    int runs = 0;
-    PlatformSetWinExecObserver(ObserveExec);
-    for (int i = 0; i < 2; i++) {
-        LastExec.clear();
+    ExecRecorder exec;
+    for (int round = 0; round < 2; round++) {
         SendMessage(win.hwnd(), WM_SYSCOMMAND, IDM_HELP, 0);
-        ASSERT_EQ(LastExec.size(), 2u);
-        EXPECT_NE(LastExec[0].find("unmuddle-help"), std::string::npos) << LastExec[0];
-        EXPECT_EQ(LastExec[1], "unmuddle.hlp");
-        runs++;
+        std::vector<std::string> args = exec.Next();
+        ASSERT_EQ(args.size(), 2u) << "round " << round;
+        EXPECT_NE(args[0].find(HELP_VIEWER_NAME), std::string::npos) << args[0];
+        EXPECT_EQ(args[1], "unmuddle.hlp");
     }
-    PlatformSetWinExecObserver(nullptr);
-    EXPECT_EQ(runs, 2);
 }
 
 TEST(WinMain, ClosingTheWindowFromItsSystemMenuExitsWithZero)
@@ -144,11 +133,14 @@ TEST(WinMain, ClosingTheWindowFromItsSystemMenuExitsWithZero)
     driver.ArmCloseMain();
     char commandLine[] = "ignored --options";
     EXPECT_EQ(WinMain(GetModuleHandle(NULL), NULL, commandLine, SW_SHOWNORMAL), 0);
-    EXPECT_FALSE(FindWindow(CLASS_NAME, APP_TITLE));
+    EXPECT_FALSE(FindOwnWindow(CLASS_NAME, APP_TITLE));
 }
 
 TEST(WinMain, WithoutAFreeTimerShowsTheMessageAndReturnsZero)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no small pool of timers for a test to use up";
+#endif
     std::vector<UINT_PTR> taken;
     HWND holder = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 0, 0, NULL, NULL, GetModuleHandle(NULL), NULL);
     for (UINT_PTR id = 100; id < 1100; id++) {
@@ -169,7 +161,7 @@ TEST(WinMain, WithoutAFreeTimerShowsTheMessageAndReturnsZero)
     for (UINT_PTR id : taken)
         KillTimer(holder, id);
     DestroyWindow(holder);
-    HWND main = FindWindow(CLASS_NAME, APP_TITLE);
+    HWND main = FindOwnWindow(CLASS_NAME, APP_TITLE);
     if (main)
         DestroyWindow(main);
     DrainMessages();

@@ -1,14 +1,21 @@
 // Test helpers for the main window tests; see test_support.h.
 #include "test_support.h"
 
+#include <stdio.h>
+#include <string.h>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "globals.h"
 #include "unmuddle.h"
+#ifndef _WIN32
+#include "platform_testing.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -18,6 +25,14 @@ namespace fs = std::filesystem;
 #define PHASE_CLOSE_MAIN 2       // close the main window by its system menu
 
 static BoxDriver *ActiveDriver;  // one driver at a time
+static ExecRecorder *ActiveRecorder;  // one recorder at a time
+
+#ifdef _WIN32
+#define RECORDER_CLASS "UnmuddleExecRecorder"
+#define RECORDER_VARIABLE "UNMUDDLE_EXEC_RECORDER"  // the recorder's window, for the stand-in
+#define STAND_IN_FILE "winhelp_stand_in.exe"        // built beside this test program
+#define REPORT_TIMEOUT_MS 30000                     // only a broken run waits this long
+#endif
 
 DictionaryFolder::DictionaryFolder()
 {
@@ -117,7 +132,7 @@ LRESULT CALLBACK BoxDriver::DriverProc(HWND hwnd, UINT message, WPARAM wParam, L
 void BoxDriver::Handle(WPARAM phase)
 {
     if (phase == PHASE_CLOSE_MAIN) {
-        HWND main = FindWindow(CLASS_NAME, APP_TITLE);
+        HWND main = FindOwnWindow(CLASS_NAME, APP_TITLE);
         if (main)
             PostMessage(main, WM_SYSCOMMAND, SC_CLOSE, 0);
         return;
@@ -130,7 +145,7 @@ void BoxDriver::Handle(WPARAM phase)
         return;
     }
 
-    HWND box = FindWindow("#32770", NULL);
+    HWND box = FindOwnWindow("#32770", NULL);
     if (!box) {
         boxesMissing++;
         return;
@@ -224,9 +239,133 @@ bool MainWindow::Enabled(int id) const
     return IsWindowEnabled(GetDlgItem(hwnd_, id)) != 0;
 }
 
+HWND FindOwnWindow(LPCSTR className, LPCSTR title)
+{
+    HWND w = NULL;
+    while ((w = FindWindowEx(NULL, w, className, title)) != NULL) {
+        if (GetWindowThreadProcessId(w, NULL) == GetCurrentThreadId())
+            return w;
+    }
+    return NULL;
+}
+
+#ifdef _WIN32
+static std::vector<std::string> SplitWords(const std::string &line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+ExecRecorder::ExecRecorder()
+{
+    static bool registered;
+    if (!registered) {
+        WNDCLASS wc = {};
+        wc.lpfnWndProc = RecorderProc;
+        wc.hInstance = GetModuleHandle(NULL);
+        wc.lpszClassName = RECORDER_CLASS;
+        registered = RegisterClass(&wc) != 0;
+    }
+    self_ = CreateWindow(RECORDER_CLASS, "", WS_POPUP, 0, 0, 0, 0, NULL, NULL, GetModuleHandle(NULL), NULL);
+    ActiveRecorder = this;
+    char handle[32];
+    snprintf(handle, sizeof handle, "%llu", (unsigned long long)(UINT_PTR)self_);
+    SetEnvironmentVariableA(RECORDER_VARIABLE, handle);
+
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(NULL, path, MAX_PATH);
+    std::string standIn = std::string(path, n);
+    standIn.erase(standIn.find_last_of("\\/") + 1);
+    standIn += STAND_IN_FILE;
+    EXPECT_TRUE(CopyFileA(standIn.c_str(), "winhelp.exe", FALSE)) << standIn;
+}
+
+ExecRecorder::~ExecRecorder()
+{
+    // The stand-ins end right after reporting; wait, so their file can go.
+    for (DWORD id : processes_) {
+        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+        if (process) {
+            WaitForSingleObject(process, REPORT_TIMEOUT_MS);
+            CloseHandle(process);
+        }
+    }
+    DeleteFileA("winhelp.exe");
+    SetEnvironmentVariableA(RECORDER_VARIABLE, NULL);
+    ActiveRecorder = nullptr;
+    DestroyWindow(self_);
+    DrainMessages();
+}
+
+LRESULT CALLBACK ExecRecorder::RecorderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA && ActiveRecorder) {
+        const COPYDATASTRUCT *data = (const COPYDATASTRUCT *)lParam;
+        std::string line((const char *)data->lpData, strnlen((const char *)data->lpData, data->cbData));
+        ActiveRecorder->started_.push_back(SplitWords(line));
+        ActiveRecorder->processes_.push_back((DWORD)data->dwData);
+        return TRUE;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+std::vector<std::string> ExecRecorder::Next()
+{
+    // The report comes from another process as a sent message, which this
+    // thread takes while it waits for messages; the timer ends a run where
+    // nothing was started.
+    UINT_PTR guard = SetTimer(self_, 1, REPORT_TIMEOUT_MS, NULL);
+    MSG msg;
+    while (started_.empty() && GetMessage(&msg, NULL, 0, 0)) {
+        if (msg.message == WM_TIMER && msg.hwnd == self_)
+            break;
+        DispatchMessage(&msg);
+    }
+    KillTimer(self_, guard);
+    if (started_.empty())
+        return {};
+    std::vector<std::string> args = started_.front();
+    started_.pop_front();
+    return args;
+}
+#else
+ExecRecorder::ExecRecorder()
+{
+    ActiveRecorder = this;
+    PlatformSetWinExecObserver(Observe);
+}
+
+ExecRecorder::~ExecRecorder()
+{
+    PlatformSetWinExecObserver(nullptr);
+    ActiveRecorder = nullptr;
+}
+
+void ExecRecorder::Observe(int argc, char **argv)
+{
+    if (ActiveRecorder)
+        ActiveRecorder->started_.emplace_back(argv, argv + argc);
+}
+
+std::vector<std::string> ExecRecorder::Next()
+{
+    if (started_.empty())
+        return {};
+    std::vector<std::string> args = started_.front();
+    started_.pop_front();
+    return args;
+}
+#endif
+
 void DrainMessages()
 {
     MSG msg;
     while (PeekMessage(&msg, NULL, 0, 0, PM_REMOVE)) {
+        // Windows makes WM_PAINT again until the window is painted.
+        if (msg.message == WM_PAINT)
+            DispatchMessage(&msg);
     }
 }

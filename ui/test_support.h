@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,45 @@ public:
 
 private:
     HWND hwnd_;
+};
+
+// The first top-level window of this thread with the class and title (NULL
+// matches any). FindWindow alone also sees other programs' windows, such as
+// the boxes of window tests running beside this one.
+HWND FindOwnWindow(LPCSTR className, LPCSTR title);
+
+// The program that Help starts, as ExecRecorder sees it: the layer's own
+// viewer on Linux, the winhelp.exe that WinExec looks up on Windows.
+#ifdef _WIN32
+#define HELP_VIEWER_NAME "winhelp.exe"
+#else
+#define HELP_VIEWER_NAME "unmuddle-help"
+#endif
+
+// Records the programs that WinExec starts while it exists, as argument
+// vectors. On Linux the layer's test hook hands them over and starts
+// nothing. On Windows WinExec really runs: a stand-in winhelp.exe put in the
+// current folder, which WinExec searches before the system's, reports its
+// command line back. Make the current folder a scratch one first.
+class ExecRecorder {
+public:
+    ExecRecorder();
+    ~ExecRecorder();
+    ExecRecorder(const ExecRecorder &) = delete;
+    ExecRecorder &operator=(const ExecRecorder &) = delete;
+
+    // The next program started, in order; empty when none was.
+    std::vector<std::string> Next();
+
+private:
+#ifdef _WIN32
+    static LRESULT CALLBACK RecorderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    HWND self_;
+    std::vector<DWORD> processes_;  // the stand-ins that reported
+#else
+    static void Observe(int argc, char **argv);
+#endif
+    std::deque<std::vector<std::string>> started_;
 };
 
 // Removes every message left in this thread's queue.

@@ -13,7 +13,7 @@
 #define MAIN_TEMPLATE "unmuddle"                   // dialog template of the main window
 #define ABOUT_TEMPLATE "about"                     // dialog template of the About box
 #define ICON_NAME "unmuddle"                       // the program icon
-#define HELP_COMMAND "winhelp.exe unmuddle.hlp"    // started by Help
+#define HELP_COMMAND_LINE "winhelp.exe unmuddle.hlp"  // started by Help
 #define CLOCK_PERIOD_MS 1000                       // one tick a second
 #define MESSAGE_SIZE 200                           // formatted failure texts
 #define LENGTH_TEXT_SIZE 20                        // a length field's text and NUL

@@ -669,6 +669,8 @@ int WINAPI GetWindowTextLengthA(HWND hWnd);
 BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString);
 int WINAPI GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount);
 HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName);
+HWND WINAPI FindWindowExA(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpszClass, LPCSTR lpszWindow);
+DWORD WINAPI GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId);
 LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex);
 LONG WINAPI SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong);
 LONG_PTR WINAPI GetWindowLongPtrA(HWND hWnd, int nIndex);
@@ -720,6 +722,8 @@ HGDIOBJ WINAPI GetStockObject(int i);
 
 /* ---- Programs and errors */
 UINT WINAPI WinExec(LPCSTR lpCmdLine, UINT uCmdShow);
+DWORD WINAPI GetCurrentThreadId(void);
+DWORD WINAPI GetCurrentProcessId(void);
 DWORD WINAPI GetLastError(void);
 VOID WINAPI SetLastError(DWORD dwErrCode);
 
@@ -748,6 +752,7 @@ VOID WINAPI SetLastError(DWORD dwErrCode);
 #define SetWindowText SetWindowTextA
 #define GetClassName GetClassNameA
 #define FindWindow FindWindowA
+#define FindWindowEx FindWindowExA
 #define GetWindowLong GetWindowLongA
 #define SetWindowLong SetWindowLongA
 #define GetWindowLongPtr GetWindowLongPtrA

@@ -9,6 +9,13 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -141,6 +148,18 @@ void OnSignal(int sig) {
     raise(sig);
 }
 
+// Puts a finished file in place of the old one in one step. Windows' rename()
+// refuses to replace a file, so there it is MoveFileEx.
+int ReplaceWith(const char *from, const char *to) {
+#ifdef _WIN32
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) return 0;
+    errno = EACCES;
+    return -1;
+#else
+    return rename(from, to);
+#endif
+}
+
 std::string JoinPath(const std::string &dir, const std::string &name) {
     if (!dir.empty() && dir.back() == '/') return dir + name;
     return dir + "/" + name;
@@ -171,7 +190,12 @@ bool WriteTemporary(const std::string &outDir, int length, const std::vector<std
     mode_t mask = umask(0);
     umask(mask);
     FILE *out = fdopen(fd, "wb");
+#ifdef _WIN32
+    (void)mask;  // files there carry no mode bits to widen
+    if (!out) {
+#else
     if (!out || fchmod(fd, 0666 & ~mask) != 0) {
+#endif
         fprintf(stderr, "%s: cannot write %s: %s\n", TOOL, target.c_str(), strerror(errno));
         if (out) fclose(out); else close(fd);
         return false;
@@ -192,7 +216,11 @@ bool WriteTemporary(const std::string &outDir, int length, const std::vector<std
         memcpy(record, words[i].data(), words[i].size());
         ok = fwrite(record, sizeof record, 1, out) == 1;
     }
+#ifdef _WIN32
+    ok = ok && fflush(out) == 0 && _commit(fd) == 0;
+#else
     ok = ok && fflush(out) == 0 && fsync(fd) == 0;
+#endif
     int saved = errno;
     if (fclose(out) != 0 && ok) {
         saved = errno;
@@ -225,7 +253,9 @@ int Build(const std::string &outDir, int minLength, int maxLength,
 
     signal(SIGINT, OnSignal);
     signal(SIGTERM, OnSignal);
+#ifdef SIGHUP
     signal(SIGHUP, OnSignal);
+#endif
     // All files are complete before any is renamed, so a failure leaves the old set whole.
     for (int length = minLength; length <= maxLength; length++) {
         if (!WriteTemporary(outDir, length, words[length])) {
@@ -237,7 +267,7 @@ int Build(const std::string &outDir, int minLength, int maxLength,
         char fileName[DICT_NAME_SIZE];
         DictionaryFileName((int16_t)length, fileName);
         std::string target = JoinPath(outDir, fileName);
-        if (rename(PendingNames[length - minLength], target.c_str()) != 0) {
+        if (ReplaceWith(PendingNames[length - minLength], target.c_str()) != 0) {
             fprintf(stderr, "%s: cannot write %s: %s\n", TOOL, target.c_str(), strerror(errno));
             RemovePending();
             return 1;

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The Windows zip holds what it should, and its programs need no DLL that
+# Windows itself lacks; unmuddle.exe is a GUI program, the tools console ones.
+# Usage: check-zip.sh ZIP OBJDUMP
+set -euo pipefail
+
+zip=$1 objdump=$2
+fail() { echo "check-zip.sh: FAILED: $*" >&2; exit 1; }
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
+cmake -E tar xf "$zip"
+top=$(basename "$zip" .zip)
+expected="3dct.idx 4dct.idx 5dct.idx 6dct.idx COPYING-words.txt README.txt unmuddle-mkdict.exe unmuddle-solve.exe unmuddle.exe unmuddle.hlp"
+found=$(cd "$top" && ls | sort | tr '\n' ' ')
+[[ $found == "$expected " ]] || fail "the zip holds: $found"
+
+system_dlls='^(kernel32|user32|gdi32|msvcrt|advapi32|shell32)\.dll$'
+for exe in "$top"/*.exe; do
+  while read -r dll; do
+    [[ ${dll,,} =~ $system_dlls ]] || fail "$(basename "$exe") needs $dll"
+  done < <("$objdump" -p "$exe" | awk '/DLL Name:/ {print $3}')
+done
+subsystem() { "$objdump" -p "$1" | awk '/^Subsystem/ {print $3, $4}'; }
+[[ $(subsystem "$top/unmuddle.exe") == '(Windows GUI)' ]] || fail "unmuddle.exe is no GUI program"
+for tool in unmuddle-solve unmuddle-mkdict; do
+  [[ $(subsystem "$top/$tool.exe") == '(Windows CUI)' ]] || fail "$tool.exe is no console program"
+done
+echo "check-zip.sh: $top.zip holds the programs, dictionaries, help and read-me; system DLLs only"

@@ -1,0 +1,42 @@
+# The zip for Windows users: the three programs, the four dictionaries, the
+# help file, a read-me and the word lists' licence, in one folder named after
+# the version. Included from the top-level CMakeLists.txt on Windows builds,
+# once every target is known; `cmake --build` makes it.
+set(UNMUDDLE_ZIP_NAME unmuddle-${PROJECT_VERSION}-windows)
+set(UNMUDDLE_ZIP ${CMAKE_BINARY_DIR}/${UNMUDDLE_ZIP_NAME}.zip)
+set(zip_stage ${CMAKE_BINARY_DIR}/packaging/windows)
+set(zip_dir ${zip_stage}/${UNMUDDLE_ZIP_NAME})
+
+# Windows' Notepad of old shows a file with bare line feeds as one line.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt ${zip_stage}/README.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(${PROJECT_SOURCE_DIR}/data/COPYING.scowl ${zip_stage}/COPYING-words.txt COPYONLY)
+
+set(zip_programs unmuddle unmuddle-solve unmuddle-mkdict)
+set(zip_data ${UNMUDDLE_DATA_DIR}/3dct.idx ${UNMUDDLE_DATA_DIR}/4dct.idx
+             ${UNMUDDLE_DATA_DIR}/5dct.idx ${UNMUDDLE_DATA_DIR}/6dct.idx
+             ${UNMUDDLE_DATA_DIR}/unmuddle.hlp)
+set(strip_commands)
+foreach(program IN LISTS zip_programs)
+  list(APPEND strip_commands COMMAND ${CMAKE_STRIP} --strip-unneeded ${zip_dir}/${program}.exe)
+endforeach()
+
+add_custom_command(
+  OUTPUT ${UNMUDDLE_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${zip_dir}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${zip_dir}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:unmuddle> $<TARGET_FILE:unmuddle-solve>
+          $<TARGET_FILE:unmuddle-mkdict> ${zip_data} ${zip_stage}/README.txt ${zip_stage}/COPYING-words.txt
+          ${zip_dir}
+  ${strip_commands}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${UNMUDDLE_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${zip_stage} ${CMAKE_COMMAND} -E tar cf ${UNMUDDLE_ZIP} --format=zip ${UNMUDDLE_ZIP_NAME}
+  DEPENDS ${zip_programs} dictionaries unmuddle_help_file ${zip_data}
+          ${zip_stage}/README.txt ${zip_stage}/COPYING-words.txt
+  COMMENT "Packing ${UNMUDDLE_ZIP_NAME}.zip"
+  VERBATIM)
+add_custom_target(windows_zip ALL DEPENDS ${UNMUDDLE_ZIP})
+
+if(UNMUDDLE_TESTS)
+  add_test(NAME Wine.ZipHoldsTheProgramsAndNeedsNoDll
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check-zip.sh ${UNMUDDLE_ZIP} ${CMAKE_OBJDUMP})
+endif()

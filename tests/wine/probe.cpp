@@ -1,0 +1,123 @@
+// Reads the running Un-Muddle from another process, through the Windows
+// calls meant for that, for the Wine smoke run (smoke.sh). One command each
+// run; prints to stdout and exits 0, or 1 when what it looks for is not there.
+//   probe.exe wait          until the main window is shown and active (up to a minute)
+//   probe.exe center ID     screen point at the middle of control ID: "X Y"
+//   probe.exe texts         each word field and its answer list
+//   probe.exe menu          whether a popup menu is open
+//   probe.exe box           the open dialog's title and texts, and its OK's middle
+#include <windows.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "resource.h"
+
+#define MAIN_CLASS "unmuddle"
+#define MAIN_TITLE "Un-Muddle"
+#define TEXT_SIZE 256
+#define WAIT_STEP_MS 100
+#define WAIT_LIMIT_MS 60000
+
+static HWND MainWindow(void)
+{
+    HWND main = FindWindow(MAIN_CLASS, MAIN_TITLE);
+    return main && IsWindowVisible(main) ? main : NULL;
+}
+
+static void PrintCenter(HWND control)
+{
+    RECT r;
+    GetWindowRect(control, &r);
+    printf("%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+static int Texts(HWND main)
+{
+    for (int k = 0; k < 4; k++) {
+        char text[TEXT_SIZE];
+        GetDlgItemText(main, IDC_WORD1 + k, text, sizeof text);
+        printf("word %d: %s\n", k + 1, text);
+        HWND list = GetDlgItem(main, IDC_ANSWERS1 + k);
+        int count = (int)SendMessage(list, LB_GETCOUNT, 0, 0);
+        printf("list %d:", k + 1);
+        for (int i = 0; i < count; i++) {
+            // The wide form: Wine hands an ANSI caller in another process
+            // the item's UTF-16 bytes.
+            WCHAR item[TEXT_SIZE];
+            if (SendMessageW(list, LB_GETTEXTLEN, i, 0) >= TEXT_SIZE)
+                return 1;
+            SendMessageW(list, LB_GETTEXT, i, (LPARAM)item);
+            WideCharToMultiByte(CP_ACP, 0, item, -1, text, sizeof text, NULL, NULL);
+            printf(" %s", text);
+        }
+        printf("\n");
+    }
+    return 0;
+}
+
+static BOOL CALLBACK PrintChildText(HWND child, LPARAM unused)
+{
+    (void)unused;
+    char text[TEXT_SIZE], cls[32];
+    GetClassName(child, cls, sizeof cls);
+    GetWindowText(child, text, sizeof text);
+    if (_stricmp(cls, "Static") == 0 && text[0])
+        printf("text: %s\n", text);
+    return TRUE;
+}
+
+static int Box(void)
+{
+    HWND box = FindWindow("#32770", NULL);
+    if (!box || !IsWindowVisible(box))
+        return 1;
+    char title[TEXT_SIZE];
+    GetWindowText(box, title, sizeof title);
+    printf("title: %s\n", title);
+    EnumChildWindows(box, PrintChildText, 0);
+    HWND ok = GetDlgItem(box, IDOK);
+    if (ok) {
+        printf("ok: ");
+        PrintCenter(ok);
+    }
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+        return 2;
+    const char *command = argv[1];
+    if (strcmp(command, "wait") == 0) {
+        for (int waited = 0; waited < WAIT_LIMIT_MS; waited += WAIT_STEP_MS) {
+            HWND main = MainWindow();
+            if (main && GetForegroundWindow() == main)
+                return 0;
+            Sleep(WAIT_STEP_MS);
+        }
+        return 1;
+    }
+    if (strcmp(command, "menu") == 0) {
+        HWND menu = FindWindow("#32768", NULL);
+        printf("%s\n", menu && IsWindowVisible(menu) ? "open" : "closed");
+        return 0;
+    }
+    if (strcmp(command, "box") == 0)
+        return Box();
+
+    HWND main = MainWindow();
+    if (!main)
+        return 1;
+    if (strcmp(command, "center") == 0 && argc == 3) {
+        HWND control = GetDlgItem(main, atoi(argv[2]));
+        if (!control)
+            return 1;
+        PrintCenter(control);
+        return 0;
+    }
+    if (strcmp(command, "texts") == 0)
+        return Texts(main);
+    return 2;
+}

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# End-to-end smoke run of the Windows program under Wine in a private X
+# server: type a word, press Solve, check the answers, open About from the
+# system menu and close it, close the program and check that it exits with 0.
+# The answers are read by probe.exe through GetDlgItemText and LB_GETTEXT.
+# Usage: smoke.sh BIN_DIR DATA_DIR WINE_PREFIX OUT_DIR
+set -euo pipefail
+
+bin=$1 data=$2 prefix=$3 out=$4
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb xdotool import; do
+  command -v $tool >/dev/null || { echo "smoke.sh: $tool is missing (apt-get install xvfb xdotool imagemagick)" >&2; exit 1; }
+done
+
+step() { echo "smoke: $*"; }
+fail() { echo "smoke: FAILED: $*" >&2; exit 1; }
+wine_run() { "$here/wine-run.sh" --prefix "$prefix" --driver x11 "$@"; }
+probe() { wine_run "$bin/probe.exe" "$@" | tr -d '\r'; }
+
+rm -rf "$out"
+mkdir -p "$out/run"
+cp "$data"/[3-6]dct.idx "$data"/unmuddle.hlp "$out/run/"
+
+# A display of our own; the first free number from 91.
+display=91
+while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
+Xvfb :$display -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+program=
+cleanup() {
+  [[ -n $program ]] && kill "$program" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=:$display
+for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
+
+step "starting unmuddle.exe on display $DISPLAY"
+(cd "$out/run" && exec "$here/wine-run.sh" --prefix "$prefix" --driver x11 "$bin/unmuddle.exe") &
+program=$!
+probe wait || fail "the main window did not appear, or never became active"
+window=$(timeout 30 xdotool search --sync --name '^Un-Muddle$' | head -1)
+[[ -n $window ]] || fail "no X window titled Un-Muddle"
+
+# The screen, cut to the main window; `import -window` would take the focus
+# from Wine for a moment and show the caption inactive.
+shot() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  import -window root "$out/screen.png"
+  convert "$out/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1"
+}
+
+# Runs the command until it succeeds, for ten seconds at most.
+await() {
+  local tries=50
+  until "$@"; do
+    tries=$((tries - 1))
+    [[ $tries -gt 0 ]] || return 1
+    sleep 0.2
+  done
+}
+answers_shown() { probe texts >"$out/texts.txt" && grep -q '^list 1: .' "$out/texts.txt"; }
+menu_open() { [[ $(probe menu) == open ]]; }
+about_open() { probe box >"$out/about.txt"; }
+about_closed() { ! probe box >/dev/null; }
+
+click() {  # the middle of a control of the main window, by id
+  read -r x y < <(probe center "$1") || fail "control $1 not found"
+  xdotool mousemove "$x" "$y" click 1
+}
+
+step "typing a word into word 1 and pressing Solve"
+click 24                       # IDC_WORD1
+xdotool type --delay 50 tinsel
+click 23                       # IDC_SOLVE
+await answers_shown || fail "no answers appeared under word 1"
+cat "$out/texts.txt"
+grep -qx 'word 1: TINSEL' "$out/texts.txt" || fail "word 1 was not shown upper-cased"
+grep -qx 'list 1: ENLIST INLETS LISTEN SILENT TINSEL' "$out/texts.txt" || fail "wrong answers for TINSEL"
+shot solved.png
+
+step "opening About from the system menu"
+xdotool key alt+space
+await menu_open || fail "Alt+Space opened no system menu"
+import -window root "$out/system-menu.png"
+xdotool key Up Return          # About... is the last item
+await about_open || fail "About did not open"
+cat "$out/about.txt"
+grep -qx 'title: Un-Muddle' "$out/about.txt" || fail "the About box has the wrong title"
+grep -q '^text: Un-Muddle 1.0' "$out/about.txt" || fail "the About box lacks its credit line"
+import -window root "$out/about.png"
+xdotool key Return             # the focus is on OK
+await about_closed || fail "About is still open after Enter"
+
+step "closing the program with Alt+F4"
+xdotool key alt+F4
+status=0
+wait "$program" || status=$?
+program=
+[[ $status -eq 0 ]] || fail "unmuddle.exe exited with $status"
+step "passed: answers read back, About opened and closed, exit status 0"
