@@ -16,21 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/tool_test.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status;  // exit status, or -1 if the tool did not exit normally
-    std::string out, err;
-};
-
-std::string ReadAll(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Result = ToolResult;
 
 void WriteAll(const fs::path &path, const std::string &bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -49,27 +41,16 @@ protected:
     Result Run(std::vector<std::string> args, const std::string &input = "",
                long fileSizeLimit = 0) {
         WriteAll(dir / ".in", input);
-        pid_t pid = fork();
-        if (pid == 0) {
+        Result r = RunTool(MKDICT_PATH, std::move(args), dir, [&] {
             dup2(open((dir / ".in").c_str(), O_RDONLY), 0);
-            dup2(open((dir / ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-            dup2(open((dir / ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
             if (fileSizeLimit > 0) {
                 signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
                 rlimit limit = {(rlim_t)fileSizeLimit, (rlim_t)fileSizeLimit};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
-            std::vector<char *> argv{const_cast<char *>(MKDICT_PATH)};
-            for (std::string &a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(MKDICT_PATH, argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(dir / ".out"),
-                 ReadAll(dir / ".err")};
-        for (const char *scratch : {".in", ".out", ".err"}) fs::remove(dir / scratch);
+            return true;
+        });
+        fs::remove(dir / ".in");
         return r;
     }
 

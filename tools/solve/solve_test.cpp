@@ -1,8 +1,6 @@
 // Tests of unmuddle-solve, run as a child process on the bundled
 // dictionaries and on small ones written into a fresh temporary folder.
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,21 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/tool_test.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int status;  // exit status, or -1 if the tool did not exit normally
-    std::string out, err;
-};
-
-std::string ReadAll(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using Result = ToolResult;
 
 std::vector<std::string> Lines(const std::string &text) {
     std::vector<std::string> lines;
@@ -48,21 +38,8 @@ protected:
 
     // Runs the tool in dir/dict with args.
     Result Run(std::vector<std::string> args) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (chdir((dir / "dict").c_str()) != 0) _exit(126);
-            dup2(open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-            dup2(open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-            std::vector<char *> argv{const_cast<char *>(SOLVE_PATH)};
-            for (std::string &a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(SOLVE_PATH, argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(dir / "out"),
-                ReadAll(dir / "err")};
+        return RunTool(SOLVE_PATH, std::move(args), dir,
+                       [&] { return chdir((dir / "dict").c_str()) == 0; });
     }
 
     // Writes dict/3dct.idx with the given records, in this order.
