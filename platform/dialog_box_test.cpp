@@ -120,4 +120,23 @@ TEST(ModalDialog, IsPlacedFromTheOwnersClientAreaInDialogUnits)
     DestroyWindow(main);
 }
 
+TEST(ModalDialog, ClosingTheBoxForgetsEveryWidgetOfIt)
+{
+    HWND main = CreateMainDialog();
+    ShowWindow(main, SW_SHOWNORMAL);
+    HWND helper = CreateHelperWindow();
+    int before = MappedWidgetCount();
+    int open = 0;
+    HelperHook = [&](HWND, UINT, WPARAM, LPARAM) {
+        open = MappedWidgetCount();
+        SendMessage(GetActiveWindow(), WM_COMMAND, IDOK, 0);
+    };
+    PostMessage(helper, STEP, 0, 0);
+    DialogBox(GetModuleHandle(NULL), "ABOUT", main, AboutProc);
+    EXPECT_GT(open, before);
+    EXPECT_EQ(MappedWidgetCount(), before);
+    DestroyWindow(helper);
+    DestroyWindow(main);
+}
+
 }  // namespace

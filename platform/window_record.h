@@ -123,6 +123,7 @@ void ProcessPendingQtEvents();
 HWND__ *Live(HWND hwnd);                  // the record, or null if not a window
 HWND FromWidget(const QObject *object);   // the window a widget belongs to
 void MapWidget(QWidget *widget, HWND hwnd);
+int MappedWidgetCount();                  // for the tests
 HWND TopLevelOf(HWND hwnd);
 bool IsTopLevel(const HWND__ *w);
 bool IsDescendant(HWND ancestor, HWND hwnd);

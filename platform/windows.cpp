@@ -77,6 +77,11 @@ void MapWidget(QWidget *widget, HWND hwnd)
     WidgetWindows.insert(widget, hwnd);
 }
 
+int MappedWidgetCount()
+{
+    return int(WidgetWindows.size());
+}
+
 HWND FromWidget(const QObject *object)
 {
     for (const QObject *o = object; o; o = o->parent()) {
@@ -399,10 +404,9 @@ static void Unlink(HWND w)
     PurgeMessages(w);
     ForgetWindow(w);
     DestroySystemMenu(w);
-    if (w->widget) {
-        WidgetWindows.remove(w->widget);
-        WidgetWindows.remove(w->client);
-    }
+    // Every widget mapped to the record, the caption too: a stale entry would
+    // hand a later widget at the same address a freed record.
+    WidgetWindows.removeIf([w](const auto &entry) { return entry.value() == w; });
     LiveWindows.erase(w);
     w->dead = true;
 }
