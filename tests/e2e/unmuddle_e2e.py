@@ -355,6 +355,14 @@ class Program:
     def _is_main(self, acc):
         return descendants(acc, "text", "1") != []
 
+    def press_in_box(self, box, name):
+        """Clicks a box's button once it has the focus: a box is in the
+        accessibility tree a moment before its window takes the mouse."""
+        button = self.button(name, within=box)
+        wait_until(lambda: is_focused(button), "the box's %r button to take the focus" % name,
+                   detail=self.tree)
+        click(button)
+
     def box_texts(self, box):
         """The texts a box shows: its labels' names (the message, for a message box)."""
         return [l.name for l in descendants(box, "label") if l.name]
