@@ -26,18 +26,27 @@ std::vector<int> TabIds(HWND dialog, int presses)
     return ids;
 }
 
-// Windows hands Tab in a dialog to the dialog's procedure as WM_NEXTDLGCTL,
-// which a class dialog whose procedure ends in DefWindowProc, as the main
-// window's does, never acts on; the layer moves the focus itself.
+// Wine's IsDialogMessage hands Tab to the window procedure as WM_NEXTDLGCTL,
+// which a procedure that ends in DefWindowProc, as the main window's does,
+// never acts on. Windows itself moves the focus in any window with controls,
+// dialog or not, and so does the layer; only Wine is let off.
+bool RunningUnderWine()
+{
 #ifdef _WIN32
-#define SKIP_MAIN_WINDOW_TAB() GTEST_SKIP() << "Windows leaves Tab to the window procedure (WM_NEXTDLGCTL)"
+    HMODULE ntdll = GetModuleHandle("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 #else
-#define SKIP_MAIN_WINDOW_TAB() (void)0
+    return false;
 #endif
+}
+
+#define SKIP_MAIN_WINDOW_TAB_UNDER_WINE()                                                     \
+    if (RunningUnderWine())                                                                   \
+    GTEST_SKIP() << "Wine leaves Tab to a procedure that is not DefDlgProc (WM_NEXTDLGCTL)"
 
 TEST(DialogKeys, TabVisitsTabStopsInTemplateOrderSkippingDisabledAndWraps)
 {
-    SKIP_MAIN_WINDOW_TAB();
+    SKIP_MAIN_WINDOW_TAB_UNDER_WINE();
     HWND main = CreateMainDialog();
     ShowWindow(main, SW_SHOWNORMAL);
     Pump(main);
@@ -49,7 +58,7 @@ TEST(DialogKeys, TabVisitsTabStopsInTemplateOrderSkippingDisabledAndWraps)
 
 TEST(DialogKeys, ShiftTabGoesBackwardsAndWraps)
 {
-    SKIP_MAIN_WINDOW_TAB();
+    SKIP_MAIN_WINDOW_TAB_UNDER_WINE();
     HWND main = CreateMainDialog();
     ShowWindow(main, SW_SHOWNORMAL);
     Pump(main);
