@@ -3,6 +3,8 @@
 #include "read_floor.h"
 
 #include <assert.h>
+#include <stdio.h>
+#include <string.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,4 +39,18 @@ int64_t FileSize(const char *path)
     if (stat(path, &status) != 0 || !S_ISREG(status.st_mode))
         return -1;
     return (int64_t)status.st_size;
+}
+
+bool TakeDataDirOption(int argc, char **argv, const char *program, std::string *dataDir)
+{
+    static const char OPTION[] = "--data-dir=";
+    for (int i = 1; i < argc; i++) {
+        if (strncmp(argv[i], OPTION, sizeof OPTION - 1) == 0) {
+            *dataDir = argv[i] + sizeof OPTION - 1;
+        } else {
+            fprintf(stderr, "%s: unknown option %s\n", program, argv[i]);
+            return false;
+        }
+    }
+    return true;
 }

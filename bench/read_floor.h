@@ -1,9 +1,12 @@
-// The read-only floor that the lookup benchmarks are held against: a file
-// read front to back in the dictionary reader's block size, bytes untouched.
+// The read-only floor that the lookup benchmarks are held against (a file
+// read front to back in the reader's block size, bytes untouched) and the
+// little the benchmark programs share.
 #ifndef UNMUDDLE_BENCH_READ_FLOOR_H
 #define UNMUDDLE_BENCH_READ_FLOOR_H
 
 #include <stdint.h>
+
+#include <string>
 
 #include "lookup/dictionary.h"
 
@@ -15,5 +18,11 @@ int64_t ReadFloor(const char *path);
 
 // The size of a regular file in bytes, or -1.
 int64_t FileSize(const char *path);
+
+// Reads the one option the lookup benchmarks take, --data-dir=DIR, from what
+// Google Benchmark left of argv; *dataDir keeps its value when it is not
+// given. An unknown option is reported on stderr under program's name, and
+// gives false.
+bool TakeDataDirOption(int argc, char **argv, const char *program, std::string *dataDir);
 
 #endif

@@ -137,14 +137,8 @@ int main(int argc, char **argv)
     // Google Benchmark takes its own options (and --help) out of argv first.
     benchmark::Initialize(&argc, argv);
     DataDir = UNMUDDLE_DATA_DIR;
-    for (int i = 1; i < argc; i++) {
-        if (strncmp(argv[i], "--data-dir=", 11) == 0) {
-            DataDir = argv[i] + 11;
-        } else {
-            fprintf(stderr, "bench_solve_press: unknown option %s\n", argv[i]);
-            return 2;
-        }
-    }
+    if (!TakeDataDirOption(argc, argv, "bench_solve_press", &DataDir))
+        return 2;
     if (chdir(DataDir.c_str()) != 0) {
         fprintf(stderr, "bench_solve_press: cannot enter %s\n", DataDir.c_str());
         return 1;

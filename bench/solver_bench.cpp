@@ -274,14 +274,8 @@ int main(int argc, char **argv)
     // Google Benchmark takes its own options (and --help) out of argv first.
     benchmark::Initialize(&argc, argv);
     DataDir = UNMUDDLE_DATA_DIR;
-    for (int i = 1; i < argc; i++) {
-        if (strncmp(argv[i], "--data-dir=", 11) == 0) {
-            DataDir = argv[i] + 11;
-        } else {
-            fprintf(stderr, "bench_solver: unknown option %s\n", argv[i]);
-            return 2;
-        }
-    }
+    if (!TakeDataDirOption(argc, argv, "bench_solver", &DataDir))
+        return 2;
     for (const Question &q : BUNDLED) {
         if (FileSize(PathIn(DataDir, q.length).c_str()) < 0) {
             fprintf(stderr, "bench_solver: no %s (build the dictionaries first)\n",
