@@ -1,13 +1,18 @@
 // The read-only floor: plain open/read/close, so nothing but the system's own
-// cost of handing over the bytes is measured.
+// cost of handing over the bytes is measured. Then what the benchmark
+// programs share.
 #include "read_floor.h"
 
 #include <assert.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include "lookup/solver.h"
 
 static unsigned char FloorBlock[FLOOR_BLOCK_SIZE];  // the bytes land here and stay unread
 
@@ -53,4 +58,15 @@ bool TakeDataDirOption(int argc, char **argv, const char *program, std::string *
         }
     }
     return true;
+}
+
+int SolveOnce(const char *word)
+{
+    char slot[WORD_SLOT_SIZE];
+    char answers[MAX_ANSWERS * ANSWER_SLOT_SIZE];
+    int16_t count = 0;
+    snprintf(slot, sizeof slot, "%s", word);
+    int32_t result = SolveWord(slot, answers, &count);
+    benchmark::DoNotOptimize(answers);
+    return result == RESULT_OK ? count : -1;
 }

@@ -19,6 +19,10 @@ int64_t ReadFloor(const char *path);
 // The size of a regular file in bytes, or -1.
 int64_t FileSize(const char *path);
 
+// Looks word up with SolveWord, the answers kept from being optimised away.
+// Returns the number of answers, or -1 when the lookup failed.
+int SolveOnce(const char *word);
+
 // Reads the one option the lookup benchmarks take, --data-dir=DIR, from what
 // Google Benchmark left of argv; *dataDir keeps its value when it is not
 // given. An unknown option is reported on stderr under program's name, and

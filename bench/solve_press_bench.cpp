@@ -55,18 +55,6 @@ int64_t FourBytes()
     return bytes;
 }
 
-// The number of answers SolveWord gives, or -1 when the lookup failed.
-int SolveOnce(const char *word)
-{
-    char slot[WORD_SLOT_SIZE];
-    char answers[MAX_ANSWERS * ANSWER_SLOT_SIZE];
-    int16_t count = 0;
-    snprintf(slot, sizeof slot, "%s", word);
-    int32_t result = SolveWord(slot, answers, &count);
-    benchmark::DoNotOptimize(answers);
-    return result == RESULT_OK ? count : -1;
-}
-
 void BM_SolvePress(benchmark::State &state)
 {
     for (int k = 0; k < WORD_FIELDS; k++)

@@ -116,18 +116,6 @@ void CountBytes(benchmark::State &state, int64_t bytes)
     state.counters["file_bytes"] = (double)bytes;
 }
 
-// The number of answers, or -1 when the lookup failed.
-int16_t SolveOnce(const char *word)
-{
-    char slot[WORD_SLOT_SIZE];
-    char answers[MAX_ANSWERS * ANSWER_SLOT_SIZE];
-    int16_t count = 0;
-    snprintf(slot, sizeof slot, "%s", word);
-    int32_t result = SolveWord(slot, answers, &count);
-    benchmark::DoNotOptimize(answers);
-    return result == RESULT_OK ? count : -1;
-}
-
 // A lookup that finds nothing would measure a shorter path than the real one.
 bool HasAnswers(benchmark::State &state, const char *word, int16_t *count)
 {
