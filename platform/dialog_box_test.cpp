@@ -31,14 +31,37 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
     return FALSE;
 }
 
-TEST(ModalDialog, OwnerTicksInsideTheBoxAndOnlyOkClosesIt)
-{
+// The main dialog showing, as the owner of the box, and a helper window whose
+// procedure the test fills in to act while the box's modal loop runs.
+class ModalDialog : public testing::Test {
+protected:
+    ModalDialog()
+    {
+        ShowWindow(main, SW_SHOWNORMAL);
+        Pump(main);
+    }
+    ~ModalDialog() override
+    {
+        Pump(main);
+        DestroyWindow(helper);
+        DestroyWindow(main);
+    }
+
+    // Opens the About box; the helper gets its first STEP from inside its loop.
+    INT_PTR RunAbout()
+    {
+        PostMessage(helper, STEP, 0, 0);
+        return DialogBox(GetModuleHandle(NULL), "about", main, AboutProc);
+    }
+
     FakeClock clock;
     HWND main = CreateMainDialog();
-    ShowWindow(main, SW_SHOWNORMAL);
-    Pump(main);
-    SetTimer(main, 1, 1000, NULL);
     HWND helper = CreateHelperWindow();
+};
+
+TEST_F(ModalDialog, OwnerTicksInsideTheBoxAndOnlyOkClosesIt)
+{
+    SetTimer(main, 1, 1000, NULL);
     int step = 0;
     HWND box = nullptr;
     bool ownerDisabled = false;
@@ -70,11 +93,10 @@ TEST(ModalDialog, OwnerTicksInsideTheBoxAndOnlyOkClosesIt)
             break;
         }
     };
-    PostMessage(helper, STEP, 0, 0);
     AboutCommands.clear();
     AboutInits = 0;
     int focusBefore = Log.setFocus;
-    EXPECT_EQ(DialogBox(GetModuleHandle(NULL), "about", main, AboutProc), 0);
+    EXPECT_EQ(RunAbout(), 0);
     EXPECT_EQ(AboutInits, 1);
     EXPECT_TRUE(ownerDisabled);
     EXPECT_EQ(focusInBox, IDOK);   // the first tab stop, as WM_INITDIALOG returned TRUE
@@ -85,16 +107,10 @@ TEST(ModalDialog, OwnerTicksInsideTheBoxAndOnlyOkClosesIt)
     EXPECT_GT(Log.setFocus, focusBefore);
     MSG msg;
     EXPECT_TRUE(PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE));
-    Pump(main);
-    DestroyWindow(helper);
-    DestroyWindow(main);
 }
 
-TEST(ModalDialog, IsPlacedFromTheOwnersClientAreaInDialogUnits)
+TEST_F(ModalDialog, IsPlacedFromTheOwnersClientAreaInDialogUnits)
 {
-    HWND main = CreateMainDialog();
-    ShowWindow(main, SW_SHOWNORMAL);
-    HWND helper = CreateHelperWindow();
     RECT mainClient = {}, boxClient = {}, unit = {10, 35, 200, 50};
     POINT origin = {};
     HelperHook = [&](HWND, UINT, WPARAM, LPARAM) {
@@ -105,8 +121,7 @@ TEST(ModalDialog, IsPlacedFromTheOwnersClientAreaInDialogUnits)
         MapDialogRect(box, &unit);
         SendMessage(box, WM_COMMAND, IDOK, 0);
     };
-    PostMessage(helper, STEP, 0, 0);
-    DialogBox(GetModuleHandle(NULL), "ABOUT", main, AboutProc);
+    RunAbout();
     GetClientRect(main, &mainClient);
     LONG ux = LOWORD(GetDialogBaseUnits()), uy = HIWORD(GetDialogBaseUnits());
     EXPECT_EQ(mainClient.right, (292 * ux + 2) / 4);
@@ -115,28 +130,19 @@ TEST(ModalDialog, IsPlacedFromTheOwnersClientAreaInDialogUnits)
     EXPECT_EQ(origin.y, unit.top);
     EXPECT_EQ(boxClient.right, unit.right);
     EXPECT_EQ(boxClient.bottom, unit.bottom);
-    Pump(main);
-    DestroyWindow(helper);
-    DestroyWindow(main);
 }
 
-TEST(ModalDialog, ClosingTheBoxForgetsEveryWidgetOfIt)
+TEST_F(ModalDialog, ClosingTheBoxForgetsEveryWidgetOfIt)
 {
-    HWND main = CreateMainDialog();
-    ShowWindow(main, SW_SHOWNORMAL);
-    HWND helper = CreateHelperWindow();
     int before = MappedWidgetCount();
     int open = 0;
     HelperHook = [&](HWND, UINT, WPARAM, LPARAM) {
         open = MappedWidgetCount();
         SendMessage(GetActiveWindow(), WM_COMMAND, IDOK, 0);
     };
-    PostMessage(helper, STEP, 0, 0);
-    DialogBox(GetModuleHandle(NULL), "ABOUT", main, AboutProc);
+    RunAbout();
     EXPECT_GT(open, before);
     EXPECT_EQ(MappedWidgetCount(), before);
-    DestroyWindow(helper);
-    DestroyWindow(main);
 }
 
 }  // namespace
