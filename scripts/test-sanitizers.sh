@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (the
 # asan preset, in build-asan) and runs the whole unit and window test suite
-# under them; any report fails the run. The end-to-end tests are left out:
-# they drive the installed-style program through an X server and AT-SPI from
-# Python, with timings of their own, and the window code they reach is run
-# instrumented here by the window tests.
+# under them; any report fails the run. Then the end-to-end tests drive the
+# instrumented program itself through an X server: a report ends it, and the
+# test with it. The repeated scenario runs 5 rounds here rather than 20.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,4 +13,5 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppr
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan
-ctest --preset asan -j "$(nproc)" -E '^e2e\.' -LE e2e
+ctest --preset asan -j "$(nproc)" -E '^e2e\.'
+UNMUDDLE_E2E_ROUNDS=5 ctest --preset asan -j 3 -R '^e2e\.' --output-on-failure
