@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test; fails when any test fails.
 #   1. the unit, window, end-to-end, robustness and package tests (CTest);
-#   2. the same unit and window tests under AddressSanitizer and UBSan;
+#   2. the same unit, window and end-to-end tests under ASan and UBSan;
 #   3. every fuzz target for a bounded time (60 s each, 15 s under CI);
 #   4. the core's tests under valgrind;
 #   5. the Windows build under Wine: core and window tests, a smoke run.
