@@ -95,8 +95,16 @@ def xdotool(*args):
     return run_tool("xdotool", *args)
 
 
+def mouse_at():
+    values = dict(field.split(":", 1) for field in xdotool("getmouselocation").split())
+    return int(values["x"]), int(values["y"])
+
+
 def click_at(x, y):
-    xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+    # mousemove --sync waits for the pointer to move, for good if it is there already.
+    if mouse_at() != (x, y):
+        xdotool("mousemove", "--sync", str(x), str(y))
+    xdotool("click", "1")
 
 
 def type_text(text):
