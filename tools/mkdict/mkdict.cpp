@@ -305,6 +305,13 @@ int Dump(const char *path) {
                 errno ? strerror(errno) : "not a regular file");
         return 1;
     }
+    // The reader takes a file too short for its count as holding no words,
+    // so that the program goes on; a dump is asked about the file, so it says so.
+    if (reader.ended && reader.count == 0) {
+        CloseDictionary(&reader);
+        fprintf(stderr, "%s: %s is too short to hold its word count\n", TOOL, path);
+        return 1;
+    }
     int32_t count = reader.count;
     int32_t done = 0;
     char record[DICT_RECORD_SIZE];
@@ -379,6 +386,8 @@ int main(int argc, char **argv) {
         return Dump(dumpFile);
     }
     if (!outDir) return UsageError("no output folder given (-o OUTDIR)", nullptr);
+    // An empty name would put the files at the root: "" + "/" + name.
+    if (!*outDir) return UsageError("the output folder's name is empty", nullptr);
     if (lists.empty()) return UsageError("no word list given", nullptr);
     return Build(outDir, minLength, maxLength, lists);
 }

@@ -142,6 +142,20 @@ TEST_F(MkdictTest, DumpReportsAFileShorterThanItsCount) {
     EXPECT_NE(r.err.find("ends after 1 of its 3 records"), std::string::npos) << r.err;
 }
 
+TEST_F(MkdictTest, DumpReportsAFileTooShortForItsCount) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"3dct.idx", ""}, {"3dct.idx", "\x01\x00\x00"}, {"6dct.idx", std::string(50, '\0') + "\x01"}};
+    for (const auto &[name, bytes] : cases) {
+        WriteAll(dir / name, bytes);
+        Result r = Run({"--dump", Path(name)});
+        EXPECT_EQ(r.status, 1) << name << " of " << bytes.size() << " bytes";
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("too short to hold its word count"), std::string::npos) << r.err;
+    }
+    WriteAll(dir / "3dct.idx", Count(0));  // a count of 0 is a true empty dictionary
+    EXPECT_EQ(Run({"--dump", Path("3dct.idx")}).status, 0);
+}
+
 TEST_F(MkdictTest, UnreadableInputFailsAndWritesNothing) {
     WriteAll(dir / "list.txt", "cat\n");
     for (const std::string &bad : {Path("missing.txt"), dir.string()}) {
@@ -183,6 +197,7 @@ TEST_F(MkdictTest, UsageErrorsExitWithTwo) {
         {Path("list.txt")},                                    // no -o
         {"-o", dir.string()},                                  // no list
         {"-o"},                                                // -o without its folder
+        {"-o", "", Path("list.txt")},                          // would write to the root
         {"--lengths", "0-6", "-o", dir.string(), Path("list.txt")},
         {"--lengths", "3-9", "-o", dir.string(), Path("list.txt")},
         {"--lengths", "6-3", "-o", dir.string(), Path("list.txt")},
