@@ -364,8 +364,9 @@ class Program:
         return descendants(acc, "text", "1") != []
 
     def press_in_box(self, box, name):
-        """Clicks a box's button once it has the focus: a box is in the
-        accessibility tree a moment before its window takes the mouse."""
+        """Clicks a box's button once the box has put the focus on it, as a
+        person clicks once the box is up; a box that never focuses its
+        button fails here, named, rather than as a click that did nothing."""
         button = self.button(name, within=box)
         wait_until(lambda: is_focused(button), "the box's %r button to take the focus" % name,
                    detail=self.tree)
