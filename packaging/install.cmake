@@ -71,9 +71,19 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${PROJECT_SOURCE_DIR}/data/COPYING.scowl)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# What software centres list. Its launchable is the desktop entry below.
+if(TARGET unmuddle)
+  install(FILES ${UNMUDDLE_PACKAGING_DIR}/org.example.unmuddle.metainfo.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+endif()
+# Why unmuddle-solve is static, where lintian looks for it.
+install(FILES ${UNMUDDLE_PACKAGING_DIR}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME unmuddle)
+
 # The desktop entry and the manual pages name installed folders, so they are
 # written at install time from the prefix of that install: `cmake --install
-# --prefix` and the package's /usr both get their own paths.
+# --prefix` and the package's /usr both get their own paths. The changelog is
+# gzipped there too, as the manual pages are.
 set(configured_at_install man/unmuddle-solve.1 man/unmuddle-mkdict.1)
 if(TARGET unmuddle)
   list(APPEND configured_at_install man/unmuddle.1 unmuddle.desktop)
@@ -87,6 +97,8 @@ install(CODE "
   set(UNMUDDLE_LIBEXECDIR \"${CMAKE_INSTALL_LIBEXECDIR}\")
   set(UNMUDDLE_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
   set(UNMUDDLE_MANDIR \"${CMAKE_INSTALL_MANDIR}\")
+  set(UNMUDDLE_DOCDIR \"${CMAKE_INSTALL_DOCDIR}\")
+  set(UNMUDDLE_CHANGELOG \"${UNMUDDLE_PACKAGING_DIR}/changelog\")
   include(\"${UNMUDDLE_PACKAGING_DIR}/install-configured.cmake\")
 ")
 
@@ -110,7 +122,11 @@ letters, from SCOWL, and two command-line tools: unmuddle-solve answers
 scrambled words in a terminal, and unmuddle-mkdict builds dictionaries from
 word lists of your own.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Not games: Debian keeps that section for programs in /usr/games, and ours
+# are in /usr/bin. What the package does is work on words against
+# dictionaries (look up, build), as the spell checkers and word lists of the
+# text section do.
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps finds the Qt and C++ runtime libraries that the programs link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -4,12 +4,12 @@
 # --staged) into a staging folder with `cmake --install` and DESTDIR. Then
 # checks every installed file, runs the installed solver from another folder,
 # starts the installed program the way its desktop entry does, and removes
-# the package again.
+# the package again. The package must also leave lintian with no error.
 #
 # Usage: packaging/test-package.sh [--staged] BUILD_DIR
 # Needs: cmake (cpack), dpkg-dev (dpkg-shlibdeps, dpkg-deb), file, xvfb,
-#        xdotool, desktop-file-utils, groff-base; apt-get and root for the
-#        full route.
+#        xdotool, desktop-file-utils, groff-base, appstream, lintian; apt-get
+#        and root for the full route.
 set -euo pipefail
 
 me=test-package.sh
@@ -25,9 +25,10 @@ build=$(cd "$1" && pwd)
 fail() { echo "$me: FAIL: $*" >&2; exit 1; }
 note() { echo "$me: $*"; }
 
-for tool in dpkg-deb dpkg-shlibdeps file Xvfb xdotool desktop-file-validate groff gzip; do
+for tool in dpkg-deb dpkg-shlibdeps file Xvfb xdotool desktop-file-validate groff gzip \
+            appstreamcli lintian; do
   command -v "$tool" >/dev/null ||
-    fail "$tool not found; install dpkg-dev file xvfb xdotool desktop-file-utils groff-base"
+    fail "$tool not found; install dpkg-dev file xvfb xdotool desktop-file-utils groff-base appstream lintian"
 done
 cmake=$(sed -n 's/^CMAKE_COMMAND:INTERNAL=//p' "$build/CMakeCache.txt")
 cpack=$(dirname "$cmake")/cpack
@@ -40,10 +41,13 @@ expected=(
   usr/bin/unmuddle-solve
   usr/libexec/unmuddle/unmuddle-help
   usr/share/applications/unmuddle.desktop
+  usr/share/doc/unmuddle/changelog.gz
   usr/share/doc/unmuddle/copyright
+  usr/share/lintian/overrides/unmuddle
   usr/share/man/man1/unmuddle-mkdict.1.gz
   usr/share/man/man1/unmuddle-solve.1.gz
   usr/share/man/man1/unmuddle.1.gz
+  usr/share/metainfo/org.example.unmuddle.metainfo.xml
   usr/share/unmuddle/3dct.idx
   usr/share/unmuddle/4dct.idx
   usr/share/unmuddle/5dct.idx
@@ -126,7 +130,7 @@ note "built $(basename "$deb")"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == unmuddle ]] || fail "package name is '$(field Package)'"
-[[ $(field Section) == games ]] || fail "section is '$(field Section)', not games"
+[[ $(field Section) == text ]] || fail "section is '$(field Section)', not text"
 [[ -n $(field Maintainer) && -n $(field Description) ]] || fail "no maintainer or description"
 depends=$(field Depends)
 for dep in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
@@ -138,6 +142,12 @@ dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -n 's|^\./||; /[^/]$/p' | sort >"$
 printf '%s\n' "${expected[@]}" | sort >"$work/expected"
 diff -u "$work/expected" "$work/contents" >"$work/contents.diff" ||
   { cat "$work/contents.diff" >&2; fail "the package holds other files than expected (- missing, + extra)"; }
+
+# lintian fails on errors (and when it cannot run); its warnings are shown.
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log" >&2; fail "lintian reports errors"; }
+note "lintian: no errors"
+sed 's/^/  /' "$work/lintian.log"
 
 # 2. Install it.
 if [[ $staged -eq 0 ]]; then
@@ -185,6 +195,19 @@ for page in unmuddle unmuddle-solve unmuddle-mkdict; do
   [[ -z $warnings ]] || fail "groff warns about $page.1: $warnings"
   gzip -dc "$gz" | grep -q '/usr/share/unmuddle' || fail "$page.1 does not name the data folder"
 done
+
+# The changelog and the software centres' release tell the package's version.
+version=$(field Version)
+top=$(gzip -dc "$root/usr/share/doc/unmuddle/changelog.gz" | head -n 1)
+[[ $top == "unmuddle ($version) "* ]] || fail "the changelog starts '$top', not with version $version"
+metainfo=$root/usr/share/metainfo/org.example.unmuddle.metainfo.xml
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+  { cat "$work/appstream.log" >&2; fail "the metainfo does not validate"; }
+metainfo_value() { sed -n "s|.*<$1[^>]*>\\([^<]*\\)</$1>.*|\\1|p" "$metainfo" | head -n 1; }
+[[ $(metainfo_value id) == org.example.unmuddle ]] || fail "the metainfo's id is '$(metainfo_value id)'"
+[[ $(metainfo_value launchable) == "$(basename "$entry")" ]] ||
+  fail "the metainfo's launchable is '$(metainfo_value launchable)', not the desktop entry"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
 
 copyright=$root/usr/share/doc/unmuddle/copyright
 grep -q 'Copyright the Un-Muddle developers' "$copyright" || fail "the copyright file lacks our notice"
