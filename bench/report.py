@@ -159,6 +159,11 @@ def process_rows(table, times):
               "≥ 4.5× (Un-Muddle faster)", times["wordplay"] / solve >= 4.5)
     table.add("`unmuddle-solve tea pots least danger` (four words)", time_text(four),
               "empty static C++ program", time_text(empty), four / empty)
+    if "solve-dynamic" in times:
+        dynamic = times["solve-dynamic"]
+        table.add("`unmuddle-solve danger` linked dynamically (what the static link saves)",
+                  time_text(dynamic), "`unmuddle-solve danger`, static", time_text(solve),
+                  dynamic / solve)
 
 
 def window_rows(table, runs, idle, idle_edit):

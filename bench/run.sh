@@ -144,6 +144,9 @@ commands=(
   an "/usr/games/an -l 1 -d $words danger"
   wordplay "/usr/games/wordplay danger -sid1 -f $words"
 )
+# The same solver linked dynamically, where the build has it (not sanitized).
+[[ -x $benchbin/bench_solve_dynamic ]] &&
+  commands+=(solve-dynamic "$benchbin/bench_solve_dynamic danger")
 count=$(( ${#commands[@]} / 2 ))
 for round in $(seq "$hyper_rounds"); do
   # Each round starts with another command, so none always runs first.
