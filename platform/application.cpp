@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPainter>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QTimer>
@@ -60,6 +61,24 @@ const QFont &SystemFont()
         return f;
     }();
     return font;
+}
+
+void FillHLine(QPainter &p, int x1, int x2, int y, const QColor &color)
+{
+    p.fillRect(QRect(x1, y, x2 - x1 + 1, 1), color);
+}
+
+void FillVLine(QPainter &p, int x, int y1, int y2, const QColor &color)
+{
+    p.fillRect(QRect(x, y1, 1, y2 - y1 + 1), color);
+}
+
+void FillOutline(QPainter &p, const QRect &r, const QColor &color)
+{
+    FillHLine(p, r.left(), r.right(), r.top(), color);
+    FillHLine(p, r.left(), r.right(), r.bottom(), color);
+    FillVLine(p, r.left(), r.top(), r.bottom(), color);
+    FillVLine(p, r.right(), r.top(), r.bottom(), color);
 }
 
 static QPalette ClassicPalette()

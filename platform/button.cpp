@@ -41,28 +41,24 @@ protected:
         bool thick = ShowsDefault(hwnd);
         p.fillRect(r, FaceColor);
         // Black outline with its corners cut, doubled on the default button.
-        p.setPen(Qt::black);
         int w = r.width(), h = r.height();
         for (int i = 0; i < (thick ? 2 : 1); ++i) {
-            p.drawLine(1 + i, i, w - 2 - i, i);
-            p.drawLine(1 + i, h - 1 - i, w - 2 - i, h - 1 - i);
-            p.drawLine(i, 1 + i, i, h - 2 - i);
-            p.drawLine(w - 1 - i, 1 + i, w - 1 - i, h - 2 - i);
+            FillHLine(p, 1 + i, w - 2 - i, i, Qt::black);
+            FillHLine(p, 1 + i, w - 2 - i, h - 1 - i, Qt::black);
+            FillVLine(p, i, 1 + i, h - 2 - i, Qt::black);
+            FillVLine(p, w - 1 - i, 1 + i, h - 2 - i, Qt::black);
         }
         int in = thick ? 2 : 1;
         QRect face = r.adjusted(in, in, -in, -in);
         if (down) {
-            p.setPen(ShadowColor);
-            p.drawLine(face.left(), face.top(), face.right(), face.top());
-            p.drawLine(face.left(), face.top(), face.left(), face.bottom());
+            FillHLine(p, face.left(), face.right(), face.top(), ShadowColor);
+            FillVLine(p, face.left(), face.top(), face.bottom(), ShadowColor);
         } else {
             for (int i = 0; i < 2; ++i) {
-                p.setPen(Qt::white);
-                p.drawLine(face.left() + i, face.top() + i, face.right() - 1 - i, face.top() + i);
-                p.drawLine(face.left() + i, face.top() + i, face.left() + i, face.bottom() - 1 - i);
-                p.setPen(ShadowColor);
-                p.drawLine(face.left() + i, face.bottom() - i, face.right() - i, face.bottom() - i);
-                p.drawLine(face.right() - i, face.top() + i, face.right() - i, face.bottom() - i);
+                FillHLine(p, face.left() + i, face.right() - 1 - i, face.top() + i, Qt::white);
+                FillVLine(p, face.left() + i, face.top() + i, face.bottom() - 1 - i, Qt::white);
+                FillHLine(p, face.left() + i, face.right() - i, face.bottom() - i, ShadowColor);
+                FillVLine(p, face.right() - i, face.top() + i, face.bottom() - i, ShadowColor);
             }
         }
         QRect textRect = face.translated(down ? 1 : 0, down ? 1 : 0);
@@ -92,8 +88,7 @@ protected:
         QPainter p(this);
         QFontMetrics fm(font());
         int lineY = fm.height() / 2;
-        p.setPen(Qt::black);
-        p.drawRect(QRect(0, lineY, width() - 1, height() - 1 - lineY));
+        FillOutline(p, QRect(0, lineY, width(), height() - lineY), Qt::black);
         if (title().isEmpty())
             return;
         const int TITLE_INDENT = 8;
@@ -168,6 +163,8 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             push->setDown(true);
         return 0;
     case WM_KEYUP:
+        if (wParam == VK_APPS)
+            break;   // DefWindowProc makes it WM_CONTEXTMENU
         if (push && wParam == VK_SPACE && push->isDown()) {
             push->setDown(false);
             NotifyParent(hwnd, BN_CLICKED);

@@ -74,17 +74,15 @@ protected:
             QRect bar(3, (r.height() - barH) / 2, barW, barH);
             p.fillRect(bar.translated(1, 1), ShadowColor);
             p.fillRect(bar, Qt::white);
-            p.setPen(Qt::black);
-            p.drawRect(bar.adjusted(0, 0, -1, -1));
+            FillOutline(p, bar, Qt::black);
             return;
         }
         bool down = isDown();
-        p.setPen(down ? ShadowColor : Qt::white);
-        p.drawLine(0, 0, r.width() - 2, 0);
-        p.drawLine(0, 0, 0, r.height() - 2);
-        p.setPen(down ? Qt::white : ShadowColor);
-        p.drawLine(1, r.height() - 1, r.width() - 1, r.height() - 1);
-        p.drawLine(r.width() - 1, 1, r.width() - 1, r.height() - 1);
+        QColor light = down ? ShadowColor : QColor(Qt::white), dark = down ? QColor(Qt::white) : ShadowColor;
+        FillHLine(p, 0, r.width() - 2, 0, light);
+        FillVLine(p, 0, 0, r.height() - 2, light);
+        FillHLine(p, 1, r.width() - 1, r.height() - 1, dark);
+        FillVLine(p, r.width() - 1, 1, r.height() - 1, dark);
         int cx = r.width() / 2 + (down ? 1 : 0), cy = r.height() / 2 + (down ? 1 : 0);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
@@ -145,14 +143,13 @@ protected:
         int left = menuBox ? CAPTION_HEIGHT + 1 : 0;
         int right = width() - ((minBox ? CAPTION_HEIGHT + 1 : 0) + (maxBox ? CAPTION_HEIGHT + 1 : 0));
         p.fillRect(QRect(0, 0, width(), CAPTION_HEIGHT), active ? CaptionColor : InactiveCaptionColor);
-        p.setPen(Qt::black);
-        p.drawLine(0, CAPTION_HEIGHT, width() - 1, CAPTION_HEIGHT);
+        FillHLine(p, 0, width() - 1, CAPTION_HEIGHT, Qt::black);
         if (menuBox)
-            p.drawLine(CAPTION_HEIGHT, 0, CAPTION_HEIGHT, CAPTION_HEIGHT - 1);
+            FillVLine(p, CAPTION_HEIGHT, 0, CAPTION_HEIGHT - 1, Qt::black);
         if (minBox || maxBox)
-            p.drawLine(right, 0, right, CAPTION_HEIGHT - 1);
+            FillVLine(p, right, 0, CAPTION_HEIGHT - 1, Qt::black);
         if (minBox && maxBox)
-            p.drawLine(right + CAPTION_HEIGHT + 1, 0, right + CAPTION_HEIGHT + 1, CAPTION_HEIGHT - 1);
+            FillVLine(p, right + CAPTION_HEIGHT + 1, 0, CAPTION_HEIGHT - 1, Qt::black);
         p.setPen(active ? Qt::white : Qt::black);
         p.setFont(SystemFont());
         QRect title(left, 0, right - left, CAPTION_HEIGHT);
@@ -204,6 +201,7 @@ public:
     HWND hwnd;
     QWidget *client;
     CaptionBar *caption = nullptr;
+    HICON shownIcon = nullptr;   // the icon the desktop was given last
 
 protected:
     void resizeEvent(QResizeEvent *) override
@@ -223,29 +221,51 @@ protected:
         if (b == 0)
             return;
         QPainter p(this);
+        // Nested fills rather than rings: whatever the scale rounds to,
+        // no pixel between the rings and the client is left unpainted.
         QRect r = rect();
-        p.setPen(Qt::black);
-        p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.fillRect(r, Qt::black);
         if (b == DIALOG_FRAME) {
-            QColor band = Active(hwnd) ? CaptionColor : InactiveCaptionColor;
-            QRect inner = r.adjusted(1, 1, -1, -1);
-            for (int i = 1; i < b - 1; ++i, inner.adjust(1, 1, -1, -1)) {
-                p.setPen(band);
-                p.drawRect(inner.adjusted(0, 0, -1, -1));
-            }
-            p.setPen(Qt::black);
-            p.drawRect(inner.adjusted(0, 0, -1, -1));
+            p.fillRect(r.adjusted(1, 1, -1, -1), Active(hwnd) ? CaptionColor : InactiveCaptionColor);
+            p.fillRect(r.adjusted(b - 1, b - 1, 1 - b, 1 - b), Qt::black);
         }
     }
 };
+
+// The desktop shows a window's icon at many sizes (task bar, switcher,
+// dock): each is the icon scaled pixel for pixel, as the installed icons are.
+static QIcon DesktopIcon(HICON icon)
+{
+    static const int SIZES[] = {16, 24, 32, 48, 64, 128, 256};
+    QSize largest(32, 32);
+    for (const QSize &size : icon->icon.availableSizes())
+        largest = largest.expandedTo(size);
+    QPixmap source = icon->icon.pixmap(largest);
+    QIcon result;
+    for (int size : SIZES)
+        result.addPixmap(source.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    return result;
+}
+
+static void ShowTitleAndIcon(FrameWidget *frame)
+{
+    HWND hwnd = frame->hwnd;
+    QString title = FromBytes(hwnd->text);
+    if (frame->windowTitle() != title) {
+        frame->setWindowTitle(title);
+        frame->setWindowIconText(title);   // what a task bar shows beside the icon
+    }
+    if (hwnd->icon && hwnd->icon != frame->shownIcon) {
+        frame->setWindowIcon(DesktopIcon(hwnd->icon));
+        frame->shownIcon = hwnd->icon;
+    }
+}
 
 QWidget *CreateFrame(HWND hwnd, QWidget *ownerWidget)
 {
     auto *frame = new FrameWidget(hwnd, ownerWidget);
     hwnd->client = frame->client;
-    frame->setWindowTitle(FromBytes(hwnd->text));
-    if (hwnd->icon)
-        frame->setWindowIcon(hwnd->icon->icon);
+    ShowTitleAndIcon(frame);
     if (frame->caption) {
         MapWidget(frame->caption, hwnd);
         frame->caption->setAccessibleName(frame->windowTitle());
@@ -270,13 +290,9 @@ void UpdateCaption(HWND hwnd)
     auto *frame = dynamic_cast<FrameWidget *>(hwnd->widget);
     if (!frame)
         return;
-    QString title = FromBytes(hwnd->text);
-    if (frame->windowTitle() != title)
-        frame->setWindowTitle(title);
-    if (hwnd->icon && frame->windowIcon().cacheKey() != hwnd->icon->icon.cacheKey())
-        frame->setWindowIcon(hwnd->icon->icon);
+    ShowTitleAndIcon(frame);
     if (frame->caption) {
-        frame->caption->setAccessibleName(title);
+        frame->caption->setAccessibleName(frame->windowTitle());
         frame->caption->update();
     }
     frame->update();

@@ -21,6 +21,7 @@
 
 class QKeyEvent;
 class QMenu;
+class QPainter;
 class QObject;
 class QWidget;
 struct ResDialog;
@@ -114,6 +115,11 @@ void EnsureQt();                          // creates the QApplication on first u
 void SetProgramArguments(int argc, char **argv);
 void PlatformShutdown();                  // destroys what is left, then Qt
 const QFont &SystemFont();
+// Lines one unit wide, filled rather than stroked, so that they cover whole
+// pixels at every scale: a stroked line lands half a pixel off at 1.5 and 2.
+void FillHLine(QPainter &p, int x1, int x2, int y, const QColor &color);   // x1..x2 inclusive
+void FillVLine(QPainter &p, int x, int y1, int y2, const QColor &color);   // y1..y2 inclusive
+void FillOutline(QPainter &p, const QRect &r, const QColor &color);        // the ring just inside r
 extern int QtDepth;                       // > 0 while Qt is delivering events
 void WaitForQtEvents(int timeoutMs);      // sleeps until an event, or the timeout (-1 none)
 void ProcessPendingQtEvents();
@@ -136,6 +142,7 @@ QString FromBytes(const std::string &text);
 std::string ToBytes(const QString &text);
 int CopyText(const std::string &text, LPSTR buffer, int size);   // cut at size-1, NUL-ended
 bool TopLevelDisabled(HWND hwnd);         // input to it is refused
+bool WindowsArePlacedByDesktop();         // Wayland: a program cannot move its windows
 
 // ---- Focus and activation (focus.cpp)
 
