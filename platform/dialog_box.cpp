@@ -6,11 +6,17 @@
 #include "window_record.h"
 #include "../resource_table.h"
 
+#include <QWidget>
+
 INT_PTR RunModalDialog(HWND dialog, HWND owner)
 {
     bool disabledOwner = owner && Live(owner) && IsWindowEnabled(owner);
     if (disabledOwner)
         EnableWindow(owner, FALSE);
+    // Tells the window manager too (_NET_WM_STATE_MODAL), so that it keeps
+    // the box above its owner and gives it the focus meant for the owner.
+    if (owner && dialog->widget)
+        dialog->widget->setWindowModality(Qt::WindowModal);
     ShowWindow(dialog, SW_SHOWNORMAL);
     MSG msg;
     while (Live(dialog) && !dialog->ended) {

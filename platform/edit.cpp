@@ -74,6 +74,8 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         return LRESULT(edit->text().size());
     case WM_KEYDOWN:
     case WM_KEYUP:
+        if (msg == WM_KEYUP && wParam == VK_APPS)
+            break;   // DefWindowProc makes it WM_CONTEXTMENU
         RedeliverKey(hwnd, msg, wParam, lParam);
         return 0;
     case WM_CHAR:

@@ -143,8 +143,13 @@ void ActivationFromQt(HWND hwnd, bool active)
         if (!qtActive || FromWidget(qtActive) != hwnd || ActiveHwnd == hwnd)
             return;
         if (hwnd->disabled) {
+            // As on Windows, activating a window disabled behind its box
+            // activates the box; the desktop is told again even when the
+            // layer had the box active all along.
             HWND popup = EnabledPopupOf(hwnd);
-            if (popup)
+            if (popup && ActiveHwnd == popup)
+                MirrorActivation(popup);
+            else if (popup)
                 SetActiveWindow(popup);
             return;
         }

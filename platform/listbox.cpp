@@ -323,6 +323,8 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:
+        if (msg == WM_KEYUP && wParam == VK_APPS)
+            break;   // DefWindowProc makes it WM_CONTEXTMENU
         RedeliverKey(hwnd, msg, wParam, lParam);
         return 0;
     case WM_SETFOCUS:

@@ -71,7 +71,7 @@ bool StandardItemGrayed(HWND hwnd, UINT id)
     bool minimized = IsIconic(hwnd);
     switch (id & 0xFFF0) {
     case SC_RESTORE: return !minimized;   // maximising is not supported, so only minimised restores
-    case SC_MOVE: return false;
+    case SC_MOVE: return WindowsArePlacedByDesktop();
     case SC_SIZE: return !(hwnd->style & WS_THICKFRAME) || minimized;
     case SC_MINIMIZE: return !(hwnd->style & WS_MINIMIZEBOX) || minimized;
     case SC_MAXIMIZE: return !(hwnd->style & WS_MAXIMIZEBOX);

@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
 
 #include <algorithm>
 #include <string.h>
@@ -817,6 +816,44 @@ static void CopyCreateText(HWND w, LPARAM lParam)
         w->text = cs->lpszName;
 }
 
+bool WindowsArePlacedByDesktop()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+// After the system menu's Move, as on Windows: the arrow keys move the window
+// a step at a time, Enter keeps it there and Escape puts it back. Everything
+// but the keyboard goes on being dispatched meanwhile, the timers too.
+static void MoveByKeyboard(HWND w)
+{
+    const int STEP = 8;   // pixels a key press
+    QPoint start = w->widget->pos();
+    MSG msg;
+    while (Live(w) && w->widget && ActiveHwnd == w) {
+        if (!GetMessageA(&msg, nullptr, 0, 0)) {
+            PostQuitMessage(int(msg.wParam));   // the outer loop ends too
+            return;
+        }
+        if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+            continue;
+        }
+        if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
+            continue;
+        QPoint by;
+        switch (msg.wParam) {
+        case VK_LEFT: by = QPoint(-STEP, 0); break;
+        case VK_RIGHT: by = QPoint(STEP, 0); break;
+        case VK_UP: by = QPoint(0, -STEP); break;
+        case VK_DOWN: by = QPoint(0, STEP); break;
+        case VK_RETURN: return;
+        case VK_ESCAPE: w->widget->move(start); return;
+        }
+        w->widget->move(w->widget->pos() + by);
+    }
+}
+
 static LRESULT DefSysCommand(HWND w, WPARAM wParam, LPARAM lParam)
 {
     switch (wParam & 0xFFF0) {
@@ -831,9 +868,8 @@ static LRESULT DefSysCommand(HWND w, WPARAM wParam, LPARAM lParam)
         ShowWindow(w, SW_RESTORE);
         break;
     case SC_MOVE:
-        // Moving by keyboard is not supported; a window manager may take it by mouse.
-        if (w->widget && w->widget->windowHandle())
-            w->widget->windowHandle()->startSystemMove();
+        if (w->widget && !WindowsArePlacedByDesktop())
+            MoveByKeyboard(w);
         break;
     case SC_MOUSEMENU:
         OpenSystemMenu(w);
@@ -878,6 +914,20 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000))
             SendMessageA(TopLevelOf(w), WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (wParam == VK_F10 && GetKeyState(VK_SHIFT) < 0)
+            SendMessageA(w, WM_CONTEXTMENU, WPARAM(w), -1);
+        return 0;
+    case WM_KEYUP:
+        if (wParam == VK_APPS)
+            SendMessageA(w, WM_CONTEXTMENU, WPARAM(w), -1);
+        return 0;
+    case WM_CONTEXTMENU:
+        if (w->style & WS_CHILD)
+            return w->parent ? SendMessageA(w->parent, WM_CONTEXTMENU, wParam, lParam) : 0;
+        // From the keyboard (Shift+F10, the Menu key) a window with nothing
+        // else to offer opens its system menu: desktops keep Alt+Space.
+        if (lParam == -1 && (w->style & WS_SYSMENU))
+            SendMessageA(w, WM_SYSCOMMAND, SC_KEYMENU, ' ');
         return 0;
     case WM_SYSCHAR:
         if (wParam == ' ' && (HIWORD(lParam) & 0x2000)) {
