@@ -1,29 +1,37 @@
 #!/usr/bin/env bash
 # Runs one command inside a private desktop session: its own X server, D-Bus
-# session bus and accessibility bus, all torn down again whatever happens.
-# Usage: tests/e2e/session.sh CMD [ARG...]   (exits with CMD's status)
+# session bus and accessibility bus, and a window manager if one is named,
+# all torn down again whatever happens.
+# Usage: tests/e2e/session.sh [--wm openbox|xfwm4] [--screen WxH] CMD [ARG...]
+#        (exits with CMD's status)
 set -uo pipefail
 
 me=session.sh
-if [[ $# -eq 0 ]]; then
-  echo "$me: usage: $me CMD [ARG...]" >&2
-  exit 2
-fi
-for tool in Xvfb xdpyinfo dbus-launch /usr/libexec/at-spi-bus-launcher; do
+usage() { echo "$me: usage: $me [--wm openbox|xfwm4] [--screen WxH] CMD [ARG...]" >&2; exit 2; }
+wm= screen=1024x768
+while [[ $# -gt 0 ]]; do
+  case $1 in
+    --wm) [[ $# -ge 2 && $2 =~ ^(openbox|xfwm4)$ ]] || usage; wm=$2; shift 2 ;;
+    --screen) [[ $# -ge 2 && $2 =~ ^[0-9]+x[0-9]+$ ]] || usage; screen=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
+[[ $# -gt 0 ]] || usage
+for tool in Xvfb xdpyinfo dbus-launch /usr/libexec/at-spi-bus-launcher $wm; do
   if ! command -v "$tool" >/dev/null; then
     echo "$me: $tool not found; install the test packages (scripts/setup.sh test)" >&2
     exit 1
   fi
 done
 
-xvfb_pid= dbus_pid= atspi_pid= cmd_pid=
+xvfb_pid= dbus_pid= atspi_pid= wm_pid= cmd_pid=
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/unmuddle-e2e.XXXXXX") || exit 1
 chmod 0700 "$runtime"
 
 # Each process is stopped by its own id, children before the buses they use.
 teardown() {
   local pid
-  for pid in "$cmd_pid" "$atspi_pid" "$dbus_pid" "$xvfb_pid"; do
+  for pid in "$cmd_pid" "$wm_pid" "$atspi_pid" "$dbus_pid" "$xvfb_pid"; do
     [[ -n $pid ]] || continue
     kill "$pid" 2>/dev/null || continue
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
@@ -41,7 +49,7 @@ fail() { echo "$me: $*" >&2; exit 1; }
 
 # -displayfd lets the server pick a free display, so parallel runs never race
 # for a number; it writes the number once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp \
   3>"$runtime/display" >"$runtime/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do
@@ -66,6 +74,22 @@ dbus_pid=${DBUS_SESSION_BUS_PID:-}
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$runtime/atspi.log" 2>&1 &
 atspi_pid=$!
+
+if [[ -n $wm ]]; then
+  case $wm in
+    openbox) openbox --sm-disable >"$runtime/wm.log" 2>&1 & ;;
+    xfwm4) xfwm4 --compositor=off --sm-client-disable >"$runtime/wm.log" 2>&1 & ;;
+  esac
+  wm_pid=$!
+  # A window manager has taken over once it has set _NET_SUPPORTING_WM_CHECK.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    kill -0 "$wm_pid" 2>/dev/null || fail "$wm exited: $(cat "$runtime/wm.log")"
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "$wm did not start within 10 s"
+  export UNMUDDLE_E2E_WM=$wm
+fi
 
 # In the background, so that a signal to this script reaches the trap at once.
 "$@" &

@@ -100,11 +100,22 @@ def mouse_at():
     return int(values["x"]), int(values["y"])
 
 
-def click_at(x, y):
+def move_to(x, y):
     # mousemove --sync waits for the pointer to move, for good if it is there already.
     if mouse_at() != (x, y):
         xdotool("mousemove", "--sync", str(x), str(y))
+
+
+def click_at(x, y):
+    move_to(x, y)
     xdotool("click", "1")
+
+
+def xdotool_search_visible(name_pattern):
+    """The ids of the visible X windows whose title matches the pattern."""
+    result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name_pattern],
+                            capture_output=True, text=True, timeout=TIMEOUT)
+    return result.stdout.split()
 
 
 def type_text(text):
@@ -279,9 +290,7 @@ class Program:
         return None
 
     def _find_window(self):
-        result = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Un-Muddle$"],
-                                capture_output=True, text=True, timeout=TIMEOUT)
-        ids = result.stdout.split()
+        ids = xdotool_search_visible("^%s$" % TITLE)
         if len(ids) > 1:
             raise AssertionError("several visible windows titled %r: %r" % (TITLE, ids))
         return ids[0] if ids else None
@@ -407,13 +416,14 @@ class Program:
     def menu_item(self, menu, name):
         return exactly_one(descendants(menu, "menu item", name), "menu item %r" % name, menu)
 
-    def open_system_menu_by_keyboard(self, field="1"):
-        """Alt+Space, after a click into the field (word 1 unless named) has
-        focused the window: there is no window manager to do that."""
+    def open_system_menu_by_keyboard(self, field="1", keys="alt+space"):
+        """Alt+Space (or the keys given), after a click into the field (word 1
+        unless named) has focused the window: there may be no window manager
+        to do that."""
         click(self.field(field))
         wait_until(lambda: is_focused(self.field(field)), "field %r to take the focus" % field,
                    detail=self.tree)
-        key("alt+space")
+        key(keys)
         return self.wait_menu()
 
     def system_menu_box(self):
@@ -424,8 +434,8 @@ class Program:
         click(self.system_menu_box())
         return self.wait_menu()
 
-    def choose_from_system_menu(self, item, field="1"):
-        menu = self.open_system_menu_by_keyboard(field)
+    def choose_from_system_menu(self, item, field="1", keys="alt+space"):
+        menu = self.open_system_menu_by_keyboard(field, keys)
         click(self.menu_item(menu, item))
         self.wait_no_menu()
 

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# With no display to open the window on, the program says so in one line on
+# stderr and exits 1, whatever its command line, instead of dying in Qt.
+# Usage: tests/e2e/no_display.sh PROGRAM
+set -uo pipefail
+program=${1:?usage: no_display.sh PROGRAM}
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/unmuddle-nodisplay.XXXXXX") || exit 1
+trap 'rm -rf "$runtime"' EXIT
+failures=0
+
+# Each case: a description, then the environment to run it in.
+check() {
+  local what=$1; shift
+  env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$runtime" "$@" \
+    "$program" --some-option word >"$runtime/out" 2>"$runtime/err"
+  local status=$? lines
+  lines=$(wc -l <"$runtime/err")
+  if [[ $status -ne 1 || $lines -ne 1 || -s $runtime/out ]] || ! grep -q '^unmuddle: ' "$runtime/err"; then
+    echo "FAIL $what: status $status, stderr ($lines lines):" >&2
+    cat "$runtime/err" >&2
+    failures=$((failures + 1))
+  else
+    echo "ok   $what: $(cat "$runtime/err")"
+  fi
+}
+
+check "no DISPLAY"
+check "a DISPLAY with no X server" DISPLAY=:9876
+check "Wayland asked for, no compositor" QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-none
+check "X asked for, none set" QT_QPA_PLATFORM=xcb
+[[ $failures -eq 0 ]]
