@@ -1,31 +1,117 @@
 #!/bin/sh
-# Regenerates words.txt, the list the bundled dictionaries are built from:
-# SCOWL's English and American word lists up to size 50, lower-case a-z
-# only, 3 to 6 letters, sorted and unique.
+# Regenerates the committed word lists:
+#   words.txt     SCOWL's English and American words up to size 50, of every
+#                 length, lower-case a-z only, less the words below; the build
+#                 cuts the bundled dictionaries from it
+#   excluded.txt  the words left out as profane or as slurs
+# from Debian's scowl package and the npm package cuss (its data file only:
+# its code is never run). Installs either when it is missing. The build never
+# runs this script. Prints the word counts per length, before and after.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 scowl=/usr/share/dict/scowl
 sizes="10 20 35 40 50"
+cuss_version=2.2.0
+# The data file of that version, as reviewed for keep.txt and leave-out.txt.
+cuss_sha256=1d18ada207c6551513c767492b9441619ceea0dfe0895552410040ee0c937223
+# A word plus one of these is a form of it.
+suffixes="s es ed ing er ers"
+# Spellings of a letter, or of a letter's plural (see README.md).
+letters='[b-hj-z]|cs|es|gs|ks|ls|ms|rs|ts'
+
+say() { echo "extract-words.sh: $*" >&2; }
+apt_install() {
+    # Refresh the package lists only when the install cannot go ahead without.
+    apt-get -o DPkg::Lock::Timeout=900 install -y "$@" ||
+        { apt-get -o DPkg::Lock::Timeout=900 update &&
+          apt-get -o DPkg::Lock::Timeout=900 install -y "$@"; }
+}
 
 if [ ! -r "$scowl/english-words.50" ] || [ ! -r "$scowl/american-words.50" ]; then
-    # Refresh the package lists only when the install cannot go ahead without.
-    apt-get install -y scowl || { apt-get update && apt-get install -y scowl; }
+    apt_install scowl
 fi
+command -v npm >/dev/null 2>&1 || apt_install npm
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+trap 'exit 1' INT TERM
+
+# --ignore-scripts: nothing of the package runs, not even at install time.
+npm install --ignore-scripts --no-save --no-package-lock --no-audit --no-fund \
+    --prefix "$work" "cuss@$cuss_version" >&2
+cuss=$work/node_modules/cuss/index.js
+if [ "$(sha256sum "$cuss" | cut -d' ' -f1)" != "$cuss_sha256" ]; then
+    say "cuss@$cuss_version's index.js is not the file these lists were reviewed against"
+    exit 1
+fi
+# Its lines read  word: N,  or  'two words': N,  -- only single a-z words matter.
+sed -nE "s/^  '?([a-z]+)'?: ([0-9]),?\$/\\1 \\2/p" "$cuss" >"$work/cuss"
+if [ "$(wc -l <"$work/cuss")" -lt 1000 ]; then
+    say "found too few words in $cuss: has its layout changed?"
+    exit 1
+fi
+
+hand_list() { sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' "$here/$1" | LC_ALL=C sort -u; }
+hand_list keep.txt >"$work/keep"
+hand_list leave-out.txt >"$work/leave-out"
 
 files=
 for size in $sizes; do
     files="$files $scowl/english-words.$size $scowl/american-words.$size"
 done
-
-tmp="$here/words.txt.tmp.$$"
-trap 'rm -f "$tmp"' EXIT INT TERM
 # shellcheck disable=SC2086  # the file list is meant to split
-cat $files | iconv -f latin1 -t utf-8 | LC_ALL=C grep -E '^[a-z]{3,6}$' \
-    | LC_ALL=C sort -u >"$tmp"
-mv "$tmp" "$here/words.txt"
-trap - EXIT INT TERM
+LC_ALL=C grep -hE '^[a-z]+$' $files | LC_ALL=C sort -u >"$work/scowl"
+LC_ALL=C grep -vxE "$letters" "$work/scowl" >"$work/words"
 
-LC_ALL=C awk '{ n[length($0)]++ } END {
-    printf "words.txt: %d words (3: %d, 4: %d, 5: %d, 6: %d)\n", NR, n[3], n[4], n[5], n[6]
-}' "$here/words.txt"
+# Chosen: rated 2, or on leave-out.txt, and not on keep.txt. Out goes each
+# chosen word of the list and each form of it, unless keep.txt holds that form.
+LC_ALL=C awk -v suffixes="$suffixes" '
+    function out(w,   j, stem) {
+        if (w in chosen) return 1
+        for (j = 1; j <= ns; j++) {
+            stem = substr(w, 1, length(w) - length(suffix[j]))
+            if (substr(w, length(stem) + 1) == suffix[j] && (stem in chosen) && (stem in list))
+                return 1
+        }
+        return 0
+    }
+    FILENAME == ARGV[1] { if ($2 == 2) chosen[$1] = 1; next }
+    FILENAME == ARGV[2] { chosen[$1] = 1; onleave[$1] = 1; next }
+    FILENAME == ARGV[3] { keep[$1] = 1; next }
+    { list[$1] = 1; order[++n] = $1 }
+    END {
+        ns = split(suffixes, suffix, " ")
+        for (w in keep) delete chosen[w]
+        for (i = 1; i <= n; i++)
+            if (!(order[i] in keep) && out(order[i])) { print order[i]; left[order[i]] = 1 }
+        # Entries that change nothing are stale: say so, for the next review.
+        for (w in keep) {
+            chosen[w] = 1
+            if (!(w in list) || !out(w)) print "keep.txt: " w " would stay anyway" >"/dev/stderr"
+            delete chosen[w]
+        }
+        for (w in onleave) if (!(w in left)) print "leave-out.txt: " w " leaves nothing out" >"/dev/stderr"
+    }' "$work/cuss" "$work/leave-out" "$work/keep" "$work/words" >"$work/excluded"
+
+LC_ALL=C sort -o "$work/excluded" "$work/excluded"
+LC_ALL=C comm -23 "$work/words" "$work/excluded" >"$work/kept"
+cp "$work/excluded" "$here/excluded.txt.tmp"
+mv "$here/excluded.txt.tmp" "$here/excluded.txt"
+cp "$work/kept" "$here/words.txt.tmp"
+mv "$here/words.txt.tmp" "$here/words.txt"
+
+LC_ALL=C awk '
+    FILENAME == ARGV[1] { before[length($0)]++; next }
+    FILENAME == ARGV[2] { out[length($0)]++; next }
+    { after[length($0)]++; if (length($0) > top) top = length($0) }
+    END {
+        print "| Length | SCOWL, a-z | Letters | Profane or slurs | words.txt |"
+        print "| ---: | ---: | ---: | ---: | ---: |"
+        for (n = 1; n <= top; n++) {
+            l = before[n] - out[n] - after[n]
+            printf "| %d | %d | %d | %d | %d |\n", n, before[n], l, out[n], after[n]
+            b += before[n]; t += l; o += out[n]; a += after[n]
+        }
+        printf "| all | %d | %d | %d | %d |\n", b, t, o, a
+    }' "$work/scowl" "$here/excluded.txt" "$here/words.txt"
