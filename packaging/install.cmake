@@ -35,12 +35,14 @@ if(TARGET unmuddle-help)
   install(TARGETS unmuddle-help RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/unmuddle)
 endif()
 
-# The dictionaries and the help file, as the build wrote them.
+# The dictionaries, the word list of every length they are cut from, and the
+# help file, as the build wrote them.
 set(installed_data
   ${UNMUDDLE_DATA_DIR}/3dct.idx
   ${UNMUDDLE_DATA_DIR}/4dct.idx
   ${UNMUDDLE_DATA_DIR}/5dct.idx
-  ${UNMUDDLE_DATA_DIR}/6dct.idx)
+  ${UNMUDDLE_DATA_DIR}/6dct.idx
+  ${UNMUDDLE_DATA_DIR}/words.txt)
 if(TARGET unmuddle_help_file)
   list(APPEND installed_data ${UNMUDDLE_DATA_DIR}/unmuddle.hlp)
 endif()

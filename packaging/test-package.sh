@@ -53,6 +53,7 @@ expected=(
   usr/share/unmuddle/5dct.idx
   usr/share/unmuddle/6dct.idx
   usr/share/unmuddle/unmuddle.hlp
+  usr/share/unmuddle/words.txt
 )
 icon_sizes=(32 48 64 128 256)
 for size in "${icon_sizes[@]}"; do

@@ -1,5 +1,5 @@
-# The zip for Windows users: the three programs, the four dictionaries, the
-# help file, a read-me and the word lists' licence, in one folder named after
+# The zip for Windows users: the three programs, the four dictionaries and
+# the word list of every length, the help file, a read-me and the word lists' licence, in one folder named after
 # the version. Included from the top-level CMakeLists.txt on Windows builds,
 # once every target is known; `cmake --build` makes it.
 set(UNMUDDLE_ZIP_NAME unmuddle-${PROJECT_VERSION}-windows)
@@ -14,7 +14,7 @@ configure_file(${PROJECT_SOURCE_DIR}/data/COPYING.scowl ${zip_stage}/COPYING-wor
 set(zip_programs unmuddle unmuddle-solve unmuddle-mkdict)
 set(zip_data ${UNMUDDLE_DATA_DIR}/3dct.idx ${UNMUDDLE_DATA_DIR}/4dct.idx
              ${UNMUDDLE_DATA_DIR}/5dct.idx ${UNMUDDLE_DATA_DIR}/6dct.idx
-             ${UNMUDDLE_DATA_DIR}/unmuddle.hlp)
+             ${UNMUDDLE_DATA_DIR}/words.txt ${UNMUDDLE_DATA_DIR}/unmuddle.hlp)
 set(strip_commands)
 foreach(program IN LISTS zip_programs)
   list(APPEND strip_commands COMMAND ${CMAKE_STRIP} --strip-unneeded ${zip_dir}/${program}.exe)
