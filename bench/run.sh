@@ -80,6 +80,10 @@ window=0
 # --- Scratch space, and cleaning up whatever happens -------------------------
 results=$(mktemp -d "${TMPDIR:-/tmp}/unmuddle-bench.XXXXXX")
 log=$results/log.txt
+# The peers get the words of 3 to 6 letters, cut from words.txt as the build
+# cuts the dictionaries, so that they search the same words as Un-Muddle.
+peer_words=$results/words.txt
+LC_ALL=C grep -E '^[a-z]{3,6}$' "$words" >"$peer_words"
 : >"$log"
 xvfb_pid= bus_pid=
 cleanup() {
@@ -141,8 +145,8 @@ commands=(
   empty "$benchbin/bench_empty"
   solve "$build/bin/unmuddle-solve danger"
   solve-four "$build/bin/unmuddle-solve tea pots least danger"
-  an "/usr/games/an -l 1 -d $words danger"
-  wordplay "/usr/games/wordplay danger -sid1 -f $words"
+  an "/usr/games/an -l 1 -d $peer_words danger"
+  wordplay "/usr/games/wordplay danger -sid1 -f $peer_words"
 )
 # The same solver linked dynamically, where the build has it (not sanitized).
 [[ -x $benchbin/bench_solve_dynamic ]] &&
