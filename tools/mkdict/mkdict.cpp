@@ -31,7 +31,7 @@ const int HEADER_LENGTH = 6;                  // the one file that carries a hea
 
 void PrintHelp() {
     printf(
-        "Usage: %s [--lengths MIN-MAX] -o OUTDIR LIST...\n"
+        "Usage: %s [--lengths MIN-MAX] [--exclude FILE]... -o OUTDIR LIST...\n"
         "       %s --dump FILE\n"
         "\n"
         "Builds the Un-Muddle dictionaries from word lists: one file per word\n"
@@ -44,10 +44,15 @@ void PrintHelp() {
         "the counts are reported on standard error. Every file is written under\n"
         "a temporary name and renamed into place once all of them are complete.\n"
         "\n"
+        "The words of an --exclude FILE, one a line in the same way, are left\n"
+        "out: whole words only, upper and lower case alike.\n"
+        "\n"
         "Options:\n"
         "  -o, --output OUTDIR    folder to write the dictionaries into (must exist)\n"
         "  -l, --lengths MIN-MAX  word lengths to build, 1 to %d (default 3-6);\n"
         "                         a single number builds one length\n"
+        "  -x, --exclude FILE     leave out the words of FILE (\"-\" reads standard\n"
+        "                         input); may be given more than once\n"
         "  -d, --dump FILE        print the words of a dictionary file, one a line;\n"
         "                         bytes other than printable ASCII show as \\xNN\n"
         "  -h, --help             show this help\n"
@@ -86,6 +91,7 @@ struct Tally {
     long nonAlphabetic = 0;  // skipped: a byte other than a letter
     long otherLength = 0;    // skipped: a length outside the range asked for
     long duplicates = 0;     // dropped: the same word again, after upper-casing
+    long excluded = 0;       // left out: on an exclude list
 };
 
 // Reads one list into words[length]; false (with a message) if it can't be read.
@@ -231,9 +237,12 @@ bool WriteTemporary(const std::string &outDir, int length, const std::vector<std
 }
 
 int Build(const std::string &outDir, int minLength, int maxLength,
-          const std::vector<const char *> &lists) {
+          const std::vector<const char *> &lists, const std::vector<const char *> &excludes) {
     std::vector<std::string> words[MAX_LENGTH + 1];
-    Tally tally;
+    std::vector<std::string> excluded[MAX_LENGTH + 1];
+    Tally tally, excludeTally;
+    for (const char *list : excludes)
+        if (!ReadList(list, minLength, maxLength, excluded, &excludeTally)) return 1;
     for (const char *list : lists)
         if (!ReadList(list, minLength, maxLength, words, &tally)) return 1;
 
@@ -244,6 +253,15 @@ int Build(const std::string &outDir, int minLength, int maxLength,
         size_t before = w.size();
         w.erase(std::unique(w.begin(), w.end()), w.end());
         tally.duplicates += (long)(before - w.size());
+        std::vector<std::string> &x = excluded[length];
+        std::sort(x.begin(), x.end());
+        before = w.size();
+        w.erase(std::remove_if(w.begin(), w.end(),
+                               [&](const std::string &word) {
+                                   return std::binary_search(x.begin(), x.end(), word);
+                               }),
+                w.end());
+        tally.excluded += (long)(before - w.size());
         written[length] = (long)w.size();
         if (w.size() > (size_t)INT32_MAX) {
             fprintf(stderr, "%s: too many %d-letter words for one dictionary\n", TOOL, length);
@@ -282,8 +300,10 @@ int Build(const std::string &outDir, int minLength, int maxLength,
         DictionaryFileName((int16_t)length, fileName);
         fprintf(stderr, "%s: %s: %ld words written\n", TOOL, fileName, written[length]);
     }
-    fprintf(stderr, "%s: skipped %ld non-alphabetic, %ld not of %d to %d letters, %ld duplicates\n",
+    fprintf(stderr, "%s: skipped %ld non-alphabetic, %ld not of %d to %d letters, %ld duplicates",
             TOOL, tally.nonAlphabetic, tally.otherLength, minLength, maxLength, tally.duplicates);
+    if (!excludes.empty()) fprintf(stderr, ", %ld excluded", tally.excluded);
+    fputc('\n', stderr);
     return 0;
 }
 
@@ -352,19 +372,22 @@ int main(int argc, char **argv) {
         {"output", required_argument, nullptr, 'o'},
         {"lengths", required_argument, nullptr, 'l'},
         {"dump", required_argument, nullptr, 'd'},
+        {"exclude", required_argument, nullptr, 'x'},
         {"help", no_argument, nullptr, 'h'},
         {nullptr, 0, nullptr, 0},
     };
     const char *outDir = nullptr;
     const char *dumpFile = nullptr;
+    std::vector<const char *> excludes;
     int minLength = 3, maxLength = 6;
 
     opterr = 0;  // our own messages, named after the tool rather than argv[0]
     int opt;
-    while ((opt = getopt_long(argc, argv, ":o:l:d:h", longOptions, nullptr)) != -1) {
+    while ((opt = getopt_long(argc, argv, ":o:l:d:x:h", longOptions, nullptr)) != -1) {
         switch (opt) {
         case 'o': outDir = optarg; break;
         case 'd': dumpFile = optarg; break;
+        case 'x': excludes.push_back(optarg); break;
         case 'l':
             if (!ParseLengths(optarg, &minLength, &maxLength))
                 return UsageError("lengths must be MIN-MAX from 1 to 8: ", optarg);
@@ -382,12 +405,18 @@ int main(int argc, char **argv) {
     std::vector<const char *> lists(argv + optind, argv + argc);
 
     if (dumpFile) {
-        if (outDir || !lists.empty()) return UsageError("--dump takes one file and nothing else", nullptr);
+        if (outDir || !lists.empty() || !excludes.empty())
+            return UsageError("--dump takes one file and nothing else", nullptr);
         return Dump(dumpFile);
     }
     if (!outDir) return UsageError("no output folder given (-o OUTDIR)", nullptr);
     // An empty name would put the files at the root: "" + "/" + name.
     if (!*outDir) return UsageError("the output folder's name is empty", nullptr);
     if (lists.empty()) return UsageError("no word list given", nullptr);
-    return Build(outDir, minLength, maxLength, lists);
+    // A second reader of standard input would find it already used up.
+    long fromStdin = 0;
+    for (const char *name : lists) fromStdin += strcmp(name, "-") == 0;
+    for (const char *name : excludes) fromStdin += strcmp(name, "-") == 0;
+    if (fromStdin > 1) return UsageError("standard input (\"-\") can be read only once", nullptr);
+    return Build(outDir, minLength, maxLength, lists, excludes);
 }

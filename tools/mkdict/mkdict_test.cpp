@@ -118,6 +118,24 @@ TEST_F(MkdictTest, BuildsLengthsUpToEightAndRejectsLongerWords) {
     EXPECT_NE(r.err.find("2 not of 1 to 8 letters"), std::string::npos) << r.err;
 }
 
+TEST_F(MkdictTest, ExcludeListsLeaveOutWholeWordsInAnyCase) {
+    WriteAll(dir / "list.txt", "cat\nact\ncats\nscat\ndog\nlisten\nsilent\nclass\n");
+    WriteAll(dir / "out1.txt", "CAT\r\nsilent\nzebra\nc4t\n\nass\n");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--exclude", Path("out1.txt"), "-x", "-", "-o", dir.string(), Path("list.txt")},
+        {"--exclude=" + Path("out1.txt"), "--exclude", "-", "-o", dir.string(), Path("list.txt")},
+    };
+    for (const auto &args : cases) {
+        Result r = Run(args, "Dog\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadAll(dir / "3dct.idx"), Count(1) + Record("ACT"));
+        EXPECT_EQ(ReadAll(dir / "4dct.idx"), Count(2) + Record("CATS") + Record("SCAT"));
+        EXPECT_EQ(ReadAll(dir / "5dct.idx"), Count(1) + Record("CLASS"));
+        EXPECT_EQ(ReadAll(dir / "6dct.idx").substr(50), Count(1) + Record("LISTEN"));
+        EXPECT_NE(r.err.find("0 duplicates, 3 excluded"), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(MkdictTest, DumpPrintsTheWordsBack) {
     WriteAll(dir / "list.txt", "silent\nlisten\ntinsel\n");
     ASSERT_EQ(Run({"-o", dir.string(), Path("list.txt")}).status, 0);
@@ -159,10 +177,13 @@ TEST_F(MkdictTest, DumpReportsAFileTooShortForItsCount) {
 TEST_F(MkdictTest, UnreadableInputFailsAndWritesNothing) {
     WriteAll(dir / "list.txt", "cat\n");
     for (const std::string &bad : {Path("missing.txt"), dir.string()}) {
-        Result r = Run({"-o", dir.string(), Path("list.txt"), bad});
-        EXPECT_EQ(r.status, 1) << bad;
-        EXPECT_NE(r.err.find("unmuddle-mkdict: cannot read " + bad), std::string::npos) << r.err;
-        EXPECT_EQ(FilesInDir(), std::vector<std::string>{"list.txt"});
+        for (const auto &args : {std::vector<std::string>{"-o", dir.string(), Path("list.txt"), bad},
+                                 std::vector<std::string>{"-x", bad, "-o", dir.string(), Path("list.txt")}}) {
+            Result r = Run(args);
+            EXPECT_EQ(r.status, 1) << args[0] << " " << bad;
+            EXPECT_NE(r.err.find("unmuddle-mkdict: cannot read " + bad), std::string::npos) << r.err;
+            EXPECT_EQ(FilesInDir(), std::vector<std::string>{"list.txt"});
+        }
     }
     Result r = Run({"--dump", Path("missing.idx")});
     EXPECT_EQ(r.status, 1);
@@ -205,6 +226,9 @@ TEST_F(MkdictTest, UsageErrorsExitWithTwo) {
         {"--frobnicate"},
         {"-x"},
         {"--dump", Path("3dct.idx"), Path("list.txt")},
+        {"--dump", Path("3dct.idx"), "--exclude", Path("list.txt")},
+        {"-o", dir.string(), Path("list.txt"), "--exclude"},  // --exclude without its file
+        {"-x", "-", "-o", dir.string(), "-"},                 // standard input twice
     };
     for (const auto &args : cases) {
         Result r = Run(args);
@@ -219,6 +243,7 @@ TEST_F(MkdictTest, HelpExitsWithZero) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--lengths"), std::string::npos);
     EXPECT_NE(r.out.find("--dump"), std::string::npos);
+    EXPECT_NE(r.out.find("--exclude FILE"), std::string::npos);
 }
 
 }  // namespace
