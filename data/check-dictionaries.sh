@@ -1,6 +1,7 @@
 #!/bin/sh
-# Rebuilds the dictionaries from the word list into a scratch folder and
-# checks that they match the build's own byte for byte.
+# Cuts the dictionaries from the word list of every length into a scratch
+# folder, as the build does, and checks that they match the build's own byte
+# for byte.
 # Usage: check-dictionaries.sh MKDICT WORDS DATADIR SCRATCH
 set -eu
 mkdict=$1 words=$2 data=$3 scratch=$4
