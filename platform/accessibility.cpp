@@ -35,7 +35,7 @@ bool IsTextLabel(const HWND__ *w)
     if (w->cls->kind != WindowKind::Static)
         return false;
     DWORD type = w->style & SS_TYPEMASK;
-    return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_LEFTNOWORDWRAP || type == SS_SIMPLE;
+    return type != SS_ICON;
 }
 
 // The label whose vertical centre lies within the control's height and that

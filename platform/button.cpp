@@ -1,8 +1,8 @@
 // The BUTTON control class: BS_PUSHBUTTON and BS_DEFPUSHBUTTON, drawn as
-// classic raised buttons, and BS_GROUPBOX. A click, BM_CLICK, or Space
-// pressed and released on the focused button sends BN_CLICKED to the parent.
-// Leaves out check boxes, radio buttons, owner-drawn and user buttons (they
-// are made as push buttons).
+// classic raised buttons, and BS_GROUPBOX; BM_SETSTYLE, which moves the
+// default. A click, or Space pressed and released on the focused button,
+// sends BN_CLICKED to the parent. Leaves out the other button styles (made
+// as push buttons) and messages (the program sends none).
 #include "window_record.h"
 
 #include <QGroupBox>
@@ -176,24 +176,11 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
             push->setDown(false);
         RepaintButtons(hwnd->parent);
         return 0;
-    case BM_CLICK:
-        if (push && push->isEnabled())
-            NotifyParent(hwnd, BN_CLICKED);
-        return 0;
-    case BM_GETSTATE:
-        return (push && push->isDown() ? BST_PUSHED : 0) | (FocusHwnd == hwnd ? BST_FOCUS : 0);
-    case BM_SETSTATE:
-        if (push)
-            push->setDown(wParam != 0);
-        return 0;
     case BM_SETSTYLE:
         hwnd->style = (hwnd->style & ~DWORD(BS_TYPEMASK)) | (DWORD(wParam) & BS_TYPEMASK);
         if (hwnd->widget)
             hwnd->widget->update();
         return 0;
-    case BM_GETCHECK:
-    case BM_SETCHECK:
-        return 0;   // check boxes are not supported
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }

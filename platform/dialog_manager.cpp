@@ -3,7 +3,8 @@
 // button, Escape for IDCANCEL), the default role that a push button holds
 // while the dialog manager has given it the focus, GetNextDlgTabItem,
 // GetNextDlgGroupItem, and the dialog-item calls. Leaves out mnemonics
-// (Alt+letter), radio-button groups, WM_CTLCOLOR* and nested dialogs.
+// (Alt+letter), radio-button groups, WM_CTLCOLOR*, DWLP_MSGRESULT and nested
+// dialogs.
 #include "window_record.h"
 
 namespace {
@@ -49,23 +50,6 @@ HWND FocusInDialog(HWND dialog)
     return f && IsDescendant(dialog, f) ? f : nullptr;
 }
 
-bool ReturnsOwnResult(UINT msg)
-{
-    switch (msg) {
-    case WM_INITDIALOG:
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-    case WM_QUERYDRAGICON:
-        return true;
-    }
-    return false;
-}
-
 // A window procedure other than DefDlgProc answers DM_GETDEFID with 0: IDOK then.
 int DefaultButtonId(HWND dialog)
 {
@@ -91,15 +75,15 @@ LRESULT WINAPI DefDlgProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (!w)
         return 0;
     if (w->dlgProc) {
-        w->msgResult = 0;
         ++w->busy;   // held across the call so the record outlives a DestroyWindow in it
         INT_PTR handled = w->dlgProc(w, msg, wParam, lParam);
         bool alive = Live(hwnd) != nullptr;
-        LRESULT result = w->msgResult;
         if (--w->busy == 0 && w->dead)
             delete w;
+        // WM_INITDIALOG's answer says whether to set the focus; for the rest
+        // a handled message answers 0, as the program never sets DWLP_MSGRESULT.
         if (!alive || handled)
-            return ReturnsOwnResult(msg) ? handled : result;
+            return msg == WM_INITDIALOG ? handled : 0;
     }
     switch (msg) {
     case WM_ACTIVATE:
@@ -132,12 +116,6 @@ LRESULT WINAPI DefDlgProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             if (IsPushButton(c) && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
                 return MAKELRESULT(c->id, DC_HASDEFID);
         return 0;
-    case DM_SETDEFID:
-        for (HWND c : w->children)
-            if (IsPushButton(c))
-                SendMessageA(c, BM_SETSTYLE, c->id == int(wParam) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
-        w->defId = int(wParam);
-        return TRUE;
     case WM_NEXTDLGCTL: {
         HWND target = LOWORD(lParam) ? HWND(wParam) : GetNextDlgTabItem(w, FocusInDialog(w), wParam != 0);
         if (target && Live(target))
@@ -282,10 +260,4 @@ BOOL WINAPI SetDlgItemTextA(HWND hDlg, int id, LPCSTR text)
 {
     HWND control = GetDlgItem(hDlg, id);
     return control ? SetWindowTextA(control, text) : FALSE;
-}
-
-LRESULT WINAPI SendDlgItemMessageA(HWND hDlg, int id, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    HWND control = GetDlgItem(hDlg, id);
-    return control ? SendMessageA(control, msg, wParam, lParam) : 0;
 }

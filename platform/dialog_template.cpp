@@ -1,6 +1,6 @@
 // Dialogs from the resource table: CreateDialogParam, finding a template by
 // name (without regard to case), dialog units to pixels from the dialog
-// font, DS_ABSALIGN and owner-relative placement, DS_CENTER, MapDialogRect
+// font, DS_ABSALIGN and owner-relative placement, MapDialogRect
 // and GetDialogBaseUnits. A template's CLASS makes the dialog a window of
 // that class; without one it is a "#32770" dialog run by DefDlgProc. Leaves
 // out menus in templates and DS_CONTROL child dialogs.
@@ -8,8 +8,6 @@
 #include "../resource_table.h"
 
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 #include <stdio.h>
@@ -39,53 +37,54 @@ QFont TemplateFont(const ResDialog *dlg)
     return f;
 }
 
-QRect ScreenArea()
-{
-    return QGuiApplication::primaryScreen()->availableGeometry();
-}
+// A font's dialog base units in pixels: its average character width and its height.
+struct BaseUnits {
+    int x, y;
+};
 
-}  // namespace
-
-void DialogBaseUnits(const QFont &font, int *unitX, int *unitY)
+BaseUnits BaseUnitsOf(const QFont &font)
 {
     QFontMetrics fm(font);
     int width = fm.horizontalAdvance(QLatin1String(AVERAGE_WIDTH_TEXT));
-    *unitX = (width + AVERAGE_WIDTH_CHARS / 2) / AVERAGE_WIDTH_CHARS;
-    *unitY = fm.height();
+    return {(width + AVERAGE_WIDTH_CHARS / 2) / AVERAGE_WIDTH_CHARS, fm.height()};
 }
 
-int DialogToPixelsX(const HWND__ *w, int x)
+int DialogToPixelsX(BaseUnits units, int x)
 {
-    int ux, uy;
-    DialogBaseUnits(w->font, &ux, &uy);
-    return MulDiv(x, ux, 4);
+    return MulDiv(x, units.x, 4);
 }
 
-int DialogToPixelsY(const HWND__ *w, int y)
+int DialogToPixelsY(BaseUnits units, int y)
 {
-    int ux, uy;
-    DialogBaseUnits(w->font, &ux, &uy);
-    return MulDiv(y, uy, 8);
+    return MulDiv(y, units.y, 8);
 }
+
+QRect DialogToPixels(BaseUnits units, int x, int y, int cx, int cy)
+{
+    return QRect(DialogToPixelsX(units, x), DialogToPixelsY(units, y), DialogToPixelsX(units, cx),
+                 DialogToPixelsY(units, cy));
+}
+
+}  // namespace
 
 BOOL WINAPI MapDialogRect(HWND hDlg, LPRECT rect)
 {
     HWND__ *w = Live(hDlg);
     if (!w || !rect)
         return FALSE;
-    rect->left = DialogToPixelsX(w, rect->left);
-    rect->right = DialogToPixelsX(w, rect->right);
-    rect->top = DialogToPixelsY(w, rect->top);
-    rect->bottom = DialogToPixelsY(w, rect->bottom);
+    BaseUnits units = BaseUnitsOf(w->font);
+    rect->left = DialogToPixelsX(units, rect->left);
+    rect->right = DialogToPixelsX(units, rect->right);
+    rect->top = DialogToPixelsY(units, rect->top);
+    rect->bottom = DialogToPixelsY(units, rect->bottom);
     return TRUE;
 }
 
 LONG WINAPI GetDialogBaseUnits(void)
 {
     EnsureQt();
-    int ux, uy;
-    DialogBaseUnits(SystemFont(), &ux, &uy);
-    return MAKELONG(ux, uy);
+    BaseUnits units = BaseUnitsOf(SystemFont());
+    return MAKELONG(units.x, units.y);
 }
 
 const ResDialog *FindTemplate(LPCSTR name)
@@ -119,18 +118,11 @@ HWND BuildDialog(HINSTANCE instance, const ResDialog *dlg, HWND owner, DLGPROC p
     if (!(style & (WS_CHILD | WS_POPUP)))
         style |= WS_CAPTION;   // as CreateWindowEx will make it
     QFont font = TemplateFont(dlg);
-    int ux, uy;
-    DialogBaseUnits(font, &ux, &uy);
-    QRect client(MulDiv(dlg->x, ux, 4), MulDiv(dlg->y, uy, 8), MulDiv(dlg->cx, ux, 4), MulDiv(dlg->cy, uy, 8));
-    if (style & DS_CENTER) {
-        client.moveCenter(ScreenArea().center());
-    } else if (!(style & DS_ABSALIGN) && owner && owner->widget) {
+    BaseUnits units = BaseUnitsOf(font);
+    QRect client = DialogToPixels(units, dlg->x, dlg->y, dlg->cx, dlg->cy);
+    if (!(style & DS_ABSALIGN) && owner && owner->widget)
         client.translate(ClientRectOf(owner).topLeft());
-    }
-    HWND__ probe{};
-    probe.style = style;
-    probe.exStyle = exStyle;
-    QRect frame = FrameRectForClient(&probe, client);
+    QRect frame = FrameRectForClient(style, exStyle, client);
 
     HWND hwnd = CreateWindowExA(exStyle, dlg->className ? dlg->className : "#32770", dlg->caption, style,
                                 frame.x(), frame.y(), frame.width(), frame.height(), owner, nullptr, instance,
@@ -145,10 +137,10 @@ HWND BuildDialog(HINSTANCE instance, const ResDialog *dlg, HWND owner, DLGPROC p
 
     for (int i = 0; i < dlg->itemCount; ++i) {
         const ResDialogItem &item = dlg->items[i];
-        HWND control = CreateWindowExA(item.exStyle, item.className, item.text, item.style | WS_CHILD,
-                                       MulDiv(item.x, ux, 4), MulDiv(item.y, uy, 8), MulDiv(item.cx, ux, 4),
-                                       MulDiv(item.cy, uy, 8), hwnd, HMENU(INT_PTR(WORD(item.id))), instance,
-                                       nullptr);
+        QRect r = DialogToPixels(units, item.x, item.y, item.cx, item.cy);
+        HWND control = CreateWindowExA(item.exStyle, item.className, item.text, item.style | WS_CHILD, r.x(),
+                                       r.y(), r.width(), r.height(), hwnd, HMENU(INT_PTR(WORD(item.id))),
+                                       instance, nullptr);
         if (!control) {
             DestroyWindow(hwnd);
             return nullptr;

@@ -1,16 +1,15 @@
-// The EDIT control class on a QLineEdit: ES_LEFT, ES_CENTER, ES_RIGHT,
-// WS_BORDER, WS_DISABLED, ES_PASSWORD, ES_READONLY, ES_UPPERCASE and
-// ES_LOWERCASE; text as Latin-1 bytes; EN_SETFOCUS, EN_KILLFOCUS, EN_UPDATE
-// and EN_CHANGE. Leaves out ES_MULTILINE (a single line is kept), undo and
-// the clipboard messages. Without ES_AUTOHSCROLL a Windows field stops taking
-// text at its width; this one scrolls and takes it.
+// The EDIT control class on a QLineEdit: ES_LEFT, ES_CENTER, WS_BORDER and
+// WS_DISABLED; text as Latin-1 bytes; EM_SETSEL; EN_SETFOCUS, EN_KILLFOCUS,
+// EN_UPDATE and EN_CHANGE. Leaves out the other edit styles and messages
+// (the program sends none). Without ES_AUTOHSCROLL a Windows field stops
+// taking text at its width; this one scrolls and takes it.
 #include "window_record.h"
 
 #include <QLineEdit>
 
 #include <utility>
 
-static const int EDIT_DEFAULT_LIMIT = 32767;   // characters, when EM_LIMITTEXT gives 0
+static const int EDIT_DEFAULT_LIMIT = 32767;   // characters, as on Windows
 
 static QLineEdit *EditOf(HWND hwnd)
 {
@@ -21,15 +20,11 @@ QWidget *CreateEditWidget(HWND hwnd, QWidget *parent)
 {
     auto *edit = new QLineEdit(parent);
     DWORD style = hwnd->style;
-    Qt::Alignment align = (style & ES_CENTER) ? Qt::AlignHCenter : (style & ES_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+    Qt::Alignment align = (style & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
     edit->setAlignment(align | Qt::AlignVCenter);
     edit->setFocusPolicy(Qt::ClickFocus);   // Tab is the dialog manager's
     edit->setContextMenuPolicy(Qt::NoContextMenu);
     edit->setMaxLength(EDIT_DEFAULT_LIMIT);
-    if (style & ES_PASSWORD)
-        edit->setEchoMode(QLineEdit::Password);
-    if (style & ES_READONLY)
-        edit->setReadOnly(true);
     edit->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; padding: 0px 1px;"
                                        " selection-background-color: #000080; selection-color: white; %1 }"
                                        "QLineEdit:disabled { color: #808080; }")
@@ -41,16 +36,6 @@ QWidget *CreateEditWidget(HWND hwnd, QWidget *parent)
         NotifyParent(hwnd, EN_CHANGE);
     });
     return edit;
-}
-
-static int CaseChar(DWORD style, int ch)
-{
-    QChar c(ch);
-    if (style & ES_UPPERCASE)
-        c = c.toUpper();
-    else if (style & ES_LOWERCASE)
-        c = c.toLower();
-    return c.unicode() <= 0xFF ? c.unicode() : ch;
 }
 
 LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
@@ -79,8 +64,7 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         RedeliverKey(hwnd, msg, wParam, lParam);
         return 0;
     case WM_CHAR:
-        if (!edit->isReadOnly())
-            RedeliverKey(hwnd, msg, WPARAM(CaseChar(hwnd->style, int(wParam & 0xFF))), lParam);
+        RedeliverKey(hwnd, msg, wParam, lParam);
         return 0;
     case WM_SETFOCUS:
         NotifyParent(hwnd, EN_SETFOCUS);
@@ -106,33 +90,6 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         edit->setSelection(start, end - start);
         return 0;
     }
-    case EM_GETSEL: {
-        int start = edit->hasSelectedText() ? int(edit->selectionStart()) : edit->cursorPosition();
-        int end = edit->hasSelectedText() ? start + int(edit->selectedText().size()) : start;
-        if (wParam)
-            *reinterpret_cast<DWORD *>(wParam) = DWORD(start);
-        if (lParam)
-            *reinterpret_cast<DWORD *>(lParam) = DWORD(end);
-        return MAKELRESULT(start, end);
-    }
-    case EM_LIMITTEXT:
-        edit->setMaxLength(wParam ? int(wParam) : EDIT_DEFAULT_LIMIT);
-        return 0;
-    case EM_GETLIMITTEXT:
-        return edit->maxLength();
-    case EM_REPLACESEL:
-        edit->insert(FromBytes(reinterpret_cast<LPCSTR>(lParam)));
-        NotifyParent(hwnd, EN_UPDATE);
-        NotifyParent(hwnd, EN_CHANGE);
-        return 0;
-    case EM_GETMODIFY:
-        return edit->isModified();
-    case EM_SETMODIFY:
-        edit->setModified(wParam != 0);
-        return 0;
-    case EM_SETREADONLY:
-        edit->setReadOnly(wParam != 0);
-        return TRUE;
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }

@@ -17,22 +17,36 @@ const int CAPTION_HEIGHT = 18;    // pixels, the line under it not counted
 const int DIALOG_FRAME = 4;       // modal dialog frame: black, colour, colour, black
 const int THIN_FRAME = 1;
 
+int FrameWidth(DWORD style, DWORD exStyle)
+{
+    if ((exStyle & WS_EX_DLGMODALFRAME) || (style & WS_CAPTION) == WS_DLGFRAME || (style & WS_THICKFRAME))
+        return DIALOG_FRAME;
+    return (style & WS_BORDER) ? THIN_FRAME : 0;
+}
+
 int FrameWidth(const HWND__ *w)
 {
-    if ((w->exStyle & WS_EX_DLGMODALFRAME) || (w->style & WS_CAPTION) == WS_DLGFRAME ||
-        (w->style & WS_THICKFRAME))
-        return DIALOG_FRAME;
-    return (w->style & WS_BORDER) ? THIN_FRAME : 0;
+    return FrameWidth(w->style, w->exStyle);
+}
+
+bool HasCaption(DWORD style)
+{
+    return (style & WS_CAPTION) == WS_CAPTION;
 }
 
 bool HasCaption(const HWND__ *w)
 {
-    return (w->style & WS_CAPTION) == WS_CAPTION;
+    return HasCaption(w->style);
+}
+
+int CaptionSpace(DWORD style)
+{
+    return HasCaption(style) ? CAPTION_HEIGHT + 1 : 0;
 }
 
 int CaptionSpace(const HWND__ *w)
 {
-    return HasCaption(w) ? CAPTION_HEIGHT + 1 : 0;
+    return CaptionSpace(w->style);
 }
 
 bool Active(HWND hwnd)
@@ -273,10 +287,10 @@ QWidget *CreateFrame(HWND hwnd, QWidget *ownerWidget)
     return frame;
 }
 
-QRect FrameRectForClient(const HWND__ *w, const QRect &client)
+QRect FrameRectForClient(DWORD style, DWORD exStyle, const QRect &client)
 {
-    int b = FrameWidth(w);
-    return client.adjusted(-b, -b - CaptionSpace(w), b, b);
+    int b = FrameWidth(style, exStyle);
+    return client.adjusted(-b, -b - CaptionSpace(style), b, b);
 }
 
 QRect ClientRectOf(const HWND__ *w)

@@ -1,8 +1,8 @@
 // The LISTBOX control class on a QListWidget: single selection, LBS_SORT
 // (in the order Windows' sorted list box gives text of code page 1252),
-// LBS_NOTIFY's notifications, WS_VSCROLL, WS_BORDER, and the string messages.
-// Leaves out multiple and extended selection, owner drawing, tab stops,
-// columns, LB_DIR and LB_SETLOCALE.
+// LBS_NOTIFY's notifications, WS_VSCROLL, WS_BORDER; adding, counting,
+// reading and finding strings, and the selection. Leaves out the other
+// list-box styles and messages (the program sends none).
 #include "window_record.h"
 
 #include <QListWidget>
@@ -15,8 +15,6 @@
 #include <vector>
 
 namespace {
-
-const int ITEM_DATA_ROLE = Qt::UserRole;   // LB_SETITEMDATA's value
 
 int Programmatic;   // > 0 while the layer itself changes the selection
 
@@ -177,7 +175,7 @@ int CurrentSelection(QListWidget *list)
     return selected.isEmpty() ? LB_ERR : list->row(selected.first());
 }
 
-int Find(QListWidget *list, int after, const std::string &text, bool exact)
+int FindExact(QListWidget *list, int after, const std::string &text)
 {
     int count = list->count();
     if (count == 0)
@@ -185,9 +183,7 @@ int Find(QListWidget *list, int after, const std::string &text, bool exact)
     int start = (after < 0 || after >= count) ? 0 : after + 1;
     for (int i = 0; i < count; ++i) {
         int row = (start + i) % count;
-        std::string item = ItemBytes(list, row);
-        if (exact ? Collate(item, text) == 0
-                  : item.size() >= text.size() && Collate(item.substr(0, text.size()), text) == 0)
+        if (Collate(ItemBytes(list, row), text) == 0)
             return row;
     }
     return LB_ERR;
@@ -240,30 +236,14 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     int index = int(INT_PTR(wParam));
     auto text = [lParam] { return std::string(lParam ? reinterpret_cast<LPCSTR>(lParam) : ""); };
     switch (msg) {
-    case LB_ADDSTRING:
-    case LB_INSERTSTRING: {
+    case LB_ADDSTRING: {
         std::string s = text();
-        int row;
-        if (msg == LB_ADDSTRING)
-            row = (hwnd->style & LBS_SORT) ? SortedPosition(list, s) : count;
-        else if (index == -1)
-            row = count;
-        else if (index < 0 || index > count)
-            return LB_ERR;
-        else
-            row = index;
+        int row = (hwnd->style & LBS_SORT) ? SortedPosition(list, s) : count;
         ++Programmatic;
         list->insertItem(row, FromBytes(s));
         --Programmatic;
         return row;
     }
-    case LB_DELETESTRING:
-        if (index < 0 || index >= count)
-            return LB_ERR;
-        ++Programmatic;
-        delete list->takeItem(index);
-        --Programmatic;
-        return list->count();
     case LB_RESETCONTENT:
         ++Programmatic;
         list->clear();
@@ -291,33 +271,8 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         return index;
     case LB_GETCURSEL:
         return CurrentSelection(list);
-    case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
-        return Find(list, index, text(), msg == LB_FINDSTRINGEXACT);
-    case LB_SELECTSTRING: {
-        int row = Find(list, index, text(), false);
-        if (row != LB_ERR)
-            Select(list, row);
-        return row;
-    }
-    case LB_GETITEMDATA:
-        if (index < 0 || index >= count)
-            return LB_ERR;
-        return LRESULT(list->item(index)->data(ITEM_DATA_ROLE).toLongLong());
-    case LB_SETITEMDATA:
-        if (index < 0 || index >= count)
-            return LB_ERR;
-        list->item(index)->setData(ITEM_DATA_ROLE, QVariant::fromValue(qlonglong(lParam)));
-        return 0;
-    case LB_GETTOPINDEX: {
-        QListWidgetItem *top = list->itemAt(0, 0);
-        return top ? list->row(top) : 0;
-    }
-    case LB_SETTOPINDEX:
-        if (index < 0 || index >= count)
-            return LB_ERR;
-        list->scrollToItem(list->item(index), QAbstractItemView::PositionAtTop);
-        return 0;
+        return FindExact(list, index, text());
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN:

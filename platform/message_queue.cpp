@@ -1,6 +1,5 @@
 // The thread's message queue and loop: PostMessage, SendMessage, GetMessage,
-// PeekMessage, WaitMessage, TranslateMessage, DispatchMessage,
-// PostQuitMessage and CallWindowProc. Posted messages come first, then the
+// PeekMessage, TranslateMessage, DispatchMessage and PostQuitMessage. Posted messages come first, then the
 // quit message, then input from Qt in the order it happened, then timer
 // messages, as on Windows. Leaves out other threads (Qt widgets live on one),
 // inter-thread sends, hooks and WM_PAINT.
@@ -79,7 +78,7 @@ void PurgeMessages(HWND hwnd)
             it = it->msg.hwnd == hwnd ? queue->erase(it) : it + 1;
 }
 
-void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+static void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (QtDepth > 0)
         QueueInput(hwnd, msg, wParam, lParam);
@@ -100,14 +99,6 @@ LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (!w)
         return 0;
     return CallProc(w->proc, w, msg, wParam, lParam);
-}
-
-LRESULT WINAPI CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
-{
-    HWND__ *w = Live(hwnd);
-    if (!w)
-        return proc ? proc(hwnd, msg, wParam, lParam) : 0;
-    return CallProc(proc, w, msg, wParam, lParam);
 }
 
 VOID WINAPI PostQuitMessage(int code)
@@ -207,15 +198,6 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT lo, UINT hi, UINT flags)
         return TRUE;
     ProcessPendingQtEvents();
     return Examine(msg, hwnd, lo, hi, remove) ? TRUE : FALSE;
-}
-
-BOOL WINAPI WaitMessage(void)
-{
-    EnsureQt();
-    MSG m;
-    while (!Examine(&m, nullptr, 0, 0, false))
-        WaitForQtEvents(WaitTimeout());
-    return TRUE;
 }
 
 BOOL WINAPI TranslateMessage(const MSG *msg)

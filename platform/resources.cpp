@@ -1,16 +1,15 @@
 // The module and its resources: GetModuleHandle, LoadIcon (icons of the
-// resource table by name, without regard to case, and the stock IDI_*
-// icons), LoadCursor (the stock arrow and friends) and GetStockObject's
-// brushes. Leaves out bitmaps, string tables, menus and cursors from files.
+// resource table by name, without regard to case, and the stock IDI_HAND),
+// LoadCursor (the stock arrow) and GetStockObject's WHITE_BRUSH. Leaves out
+// bitmaps, string tables, menus, cursors from files and the other stock
+// icons and objects.
 #include "window_record.h"
 #include "../resource_table.h"
 
-#include <QApplication>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
-#include <QStyle>
 
 #include <math.h>
 #include <stdio.h>
@@ -24,18 +23,10 @@ struct HBRUSH__ {
     QColor color;
 };
 
-struct HFONT__ {
-    int unused;
-};
-
 namespace {
 
 HINSTANCE__ Module;                    // the program: one module, one instance
-HBRUSH__ StockBrushes[] = {
-    {Qt::white}, {QColor(0xC0, 0xC0, 0xC0)}, {QColor(0x80, 0x80, 0x80)},
-    {QColor(0x40, 0x40, 0x40)}, {Qt::black}, {Qt::transparent},
-};
-HFONT__ StockSystemFont;
+HBRUSH__ StockWhiteBrush = {Qt::white};
 // Icons live as long as the process, as shared resources do on Windows; the
 // tables are never destroyed, so no exit-time teardown races Qt's own.
 QHash<QString, HICON> &LoadedIcons = *new QHash<QString, HICON>;  // by upper-cased resource name
@@ -77,17 +68,6 @@ QPixmap StopSign()
     return QPixmap::fromImage(image);
 }
 
-QIcon StockIconImage(int id)
-{
-    switch (id) {
-    case 32513: return QIcon(StopSign());   // IDI_HAND
-    case 32514: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion);
-    case 32515: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    case 32516: return QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation);
-    }
-    return QApplication::style()->standardIcon(QStyle::SP_TitleBarMenuButton);   // IDI_APPLICATION
-}
-
 QIcon IconFromResource(const ResIcon &res)
 {
     QImage image;
@@ -98,13 +78,16 @@ QIcon IconFromResource(const ResIcon &res)
 
 }  // namespace
 
-HICON StockIcon(LPCSTR id)
+// IDI_HAND, the message box's icon; the other stock icons are not supported.
+static HICON StockIcon(LPCSTR id)
 {
     EnsureQt();
     int key = LOWORD(id);
+    if (key != LOWORD(IDI_HAND))
+        return nullptr;
     HICON &icon = StockIcons[key];
     if (!icon)
-        icon = new HICON__{StockIconImage(key), false};
+        icon = new HICON__{QIcon(StopSign()), false};
     return icon;
 }
 
@@ -162,11 +145,8 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
     return cursor;
 }
 
+// WHITE_BRUSH, for the class record; the other stock objects are not supported.
 HGDIOBJ WINAPI GetStockObject(int i)
 {
-    if (i >= WHITE_BRUSH && i <= NULL_BRUSH)
-        return &StockBrushes[i];
-    if (i == SYSTEM_FONT)
-        return &StockSystemFont;
-    return nullptr;
+    return i == WHITE_BRUSH ? &StockWhiteBrush : nullptr;
 }

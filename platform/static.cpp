@@ -1,7 +1,6 @@
-// The STATIC control class on a QLabel: SS_LEFT, SS_CENTER and SS_RIGHT
-// (wrapping words), SS_LEFTNOWORDWRAP and SS_SIMPLE, SS_ICON (the text names
-// an icon resource, shown at 32 x 32), and the black, grey and white
-// rectangles and frames. Leaves out SS_NOTIFY and bitmaps.
+// The STATIC control class on a QLabel: SS_LEFT (wrapping words), SS_ICON
+// (the text names an icon resource, shown at 32 x 32) and STM_SETICON.
+// Leaves out the other static styles (shown as SS_LEFT) and bitmaps.
 #include "window_record.h"
 
 #include <QLabel>
@@ -43,44 +42,10 @@ QWidget *CreateStaticWidget(HWND hwnd, QWidget *parent)
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setFocusPolicy(Qt::NoFocus);
-    DWORD type = TypeOf(hwnd);
-    switch (type) {
-    case SS_CENTER:
-        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setWordWrap(true);
-        break;
-    case SS_RIGHT:
-        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        label->setWordWrap(true);
-        break;
-    case SS_ICON:
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        break;
-    case SS_BLACKRECT:
-    case SS_GRAYRECT:
-    case SS_WHITERECT:
-    case SS_BLACKFRAME:
-    case SS_GRAYFRAME:
-    case SS_WHITEFRAME: {
-        static const char *const colours[] = {"black", "#808080", "white"};
-        int shade = int((type - SS_BLACKRECT) % 3);
-        bool frame = type >= SS_BLACKFRAME;
-        label->setStyleSheet(QString::fromLatin1(frame ? "QLabel { border: 1px solid %1; }" : "QLabel { background: %1; }")
-                                 .arg(QLatin1String(colours[shade])));
-        break;
-    }
-    case SS_LEFTNOWORDWRAP:
-    case SS_SIMPLE:
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        break;
-    default:   // SS_LEFT, and the styles not supported shown as it
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setWordWrap(true);
-        break;
-    }
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(TypeOf(hwnd) != SS_ICON);
     hwnd->widget = label;   // ShowText reads it
-    if (type < SS_BLACKRECT || type > SS_WHITEFRAME)
-        ShowText(hwnd);
+    ShowText(hwnd);
     return label;
 }
 
@@ -91,16 +56,13 @@ LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return DLGC_STATIC;
     case WM_SETTEXT:
         hwnd->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
-        if (TypeOf(hwnd) < SS_BLACKRECT || TypeOf(hwnd) > SS_WHITEFRAME)
-            ShowText(hwnd);
+        ShowText(hwnd);
         return TRUE;
     case STM_SETICON: {
         HICON old = HICON(LabelOf(hwnd)->property("unmuddleIcon").value<quintptr>());
         ShowIcon(hwnd, HICON(wParam));
         return LRESULT(old);
     }
-    case STM_GETICON:
-        return LRESULT(LabelOf(hwnd)->property("unmuddleIcon").value<quintptr>());
     }
     return DefWindowProcA(hwnd, msg, wParam, lParam);
 }

@@ -1,8 +1,9 @@
-// The system menu: GetSystemMenu, AppendMenu and the menu queries, and the
-// menu itself, shown by the layer as a QMenu under the caption's box. Its
-// standard commands are greyed by the window's style and state; a chosen
-// item is queued as WM_SYSCOMMAND with its id. Leaves out pop-up submenus,
-// bitmaps, owner-drawn items and menu bars.
+// The system menu: GetSystemMenu, AppendMenu (strings and separators),
+// GetMenuItemCount, GetMenuItemID and GetMenuString, and the menu itself,
+// shown by the layer as a QMenu under the caption's box. Its standard
+// commands are greyed by the window's style and state; a chosen item is
+// queued as WM_SYSCOMMAND with its id. Leaves out the other menu calls and
+// flags (the program uses none), submenus and menu bars.
 #include "window_record.h"
 
 #include <QAction>
@@ -43,28 +44,16 @@ bool IsStandardId(UINT_PTR id)
     return id >= SC_SIZE;
 }
 
-MenuItem *FindItem(HMENU menu, UINT item, UINT flags)
+// By command only: by position is not supported.
+MenuItem *FindItem(HMENU menu, UINT item)
 {
     if (!menu)
         return nullptr;
-    if (flags & MF_BYPOSITION)
-        return item < menu->items.size() ? &menu->items[item] : nullptr;
     for (MenuItem &m : menu->items)
         if (!(m.flags & MF_SEPARATOR) && m.id == item)
             return &m;
     return nullptr;
 }
-
-UINT StateOf(HMENU menu, const MenuItem &m)
-{
-    UINT state = m.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_SEPARATOR);
-    if (!(m.flags & MF_SEPARATOR) && IsStandardId(m.id) && Live(menu->owner) &&
-        StandardItemGrayed(menu->owner, UINT(m.id)))
-        state |= MF_GRAYED;
-    return state;
-}
-
-}  // namespace
 
 bool StandardItemGrayed(HWND hwnd, UINT id)
 {
@@ -79,6 +68,17 @@ bool StandardItemGrayed(HWND hwnd, UINT id)
     }
     return false;
 }
+
+UINT StateOf(HMENU menu, const MenuItem &m)
+{
+    UINT state = m.flags & (MF_GRAYED | MF_SEPARATOR);
+    if (!(m.flags & MF_SEPARATOR) && IsStandardId(m.id) && Live(menu->owner) &&
+        StandardItemGrayed(menu->owner, UINT(m.id)))
+        state |= MF_GRAYED;
+    return state;
+}
+
+}  // namespace
 
 HMENU WINAPI GetSystemMenu(HWND hwnd, BOOL revert)
 {
@@ -115,12 +115,10 @@ BOOL WINAPI AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text)
 {
     if (!menu)
         return FALSE;
-    if (flags & MF_POPUP)
-        return FALSE;   // submenus are not supported
     if (flags & MF_SEPARATOR)
         menu->items.push_back({MF_SEPARATOR, 0, ""});
     else
-        menu->items.push_back({UINT(flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED)), id, text ? text : ""});
+        menu->items.push_back({UINT(flags & MF_GRAYED), id, text ? text : ""});
     return TRUE;
 }
 
@@ -136,30 +134,14 @@ UINT WINAPI GetMenuItemID(HMENU menu, int pos)
     return UINT(menu->items[size_t(pos)].id);
 }
 
-UINT WINAPI GetMenuState(HMENU menu, UINT item, UINT flags)
+int WINAPI GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT)
 {
-    MenuItem *m = FindItem(menu, item, flags);
-    return m ? StateOf(menu, *m) : UINT(-1);
-}
-
-int WINAPI GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags)
-{
-    MenuItem *m = FindItem(menu, item, flags);
+    MenuItem *m = FindItem(menu, item);
     if (!m)
         return 0;
     if (!buffer || size <= 0)
         return int(m->text.size());
     return CopyText(m->text, buffer, size);
-}
-
-BOOL WINAPI EnableMenuItem(HMENU menu, UINT item, UINT enable)
-{
-    MenuItem *m = FindItem(menu, item, enable);
-    if (!m)
-        return -1;
-    UINT old = m->flags & (MF_GRAYED | MF_DISABLED);
-    m->flags = (m->flags & ~UINT(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
-    return BOOL(old);
 }
 
 QMenu *SystemMenuWidget(HWND hwnd)
@@ -199,11 +181,7 @@ void OpenSystemMenu(HWND hwnd)
         }
         QAction *action = popup->addAction(text);
         UINT state = StateOf(menu, m);
-        action->setEnabled(!(state & (MF_GRAYED | MF_DISABLED)));
-        if (state & MF_CHECKED) {
-            action->setCheckable(true);
-            action->setChecked(true);
-        }
+        action->setEnabled(!(state & MF_GRAYED));
         if (!shortcut.isEmpty()) {
             // Shown beside the item only: the key itself comes through DefWindowProc.
             action->setShortcut(QKeySequence(shortcut));

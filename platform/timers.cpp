@@ -1,4 +1,4 @@
-// Timers: SetTimer, KillTimer, GetTickCount, and the WM_TIMER messages that
+// Timers: SetTimer, KillTimer and the WM_TIMER messages that
 // the queue makes when it is looked at and nothing else is waiting. A timer
 // has at most one tick pending and missed ticks are not made up: after a
 // tick is taken, the next falls due one period later. The process has a
@@ -48,11 +48,6 @@ DWORD Now()
         return t;
     }();
     return DWORD(started.elapsed());
-}
-
-DWORD WINAPI GetTickCount(void)
-{
-    return Now();
 }
 
 UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT period, TIMERPROC proc)

@@ -51,7 +51,7 @@ struct WindowClass {
 };
 
 struct MenuItem {
-    UINT flags;              // MF_SEPARATOR, MF_GRAYED, MF_DISABLED, MF_CHECKED
+    UINT flags;              // MF_SEPARATOR, MF_GRAYED
     UINT_PTR id;
     std::string text;        // "&Close\tAlt+F4": mnemonic and shortcut text
 };
@@ -77,19 +77,16 @@ struct HWND__ {
     HINSTANCE instance;
     std::string text;        // window text, bytes as given
     std::vector<unsigned char> extra;  // cbWndExtra bytes, zeroed
-    LONG_PTR userData;       // GWLP_USERDATA
     std::vector<HWND> children;        // in creation (template) order
 
-    QWidget *widget;         // the window on screen; null for message-only windows
+    QWidget *widget;         // the window on screen; null once destroyed
     QWidget *client;         // where child windows' widgets go
     QFont font;              // the dialog font its controls use
 
     bool isDialog;           // made by CreateDialog/DialogBox/MessageBox
     DLGPROC dlgProc;         // dialog procedure, null for class dialogs
-    LRESULT msgResult;       // DWLP_MSGRESULT
-    LONG_PTR dlgUser;        // DWLP_USER
     HWND savedFocus;         // the control to focus when the dialog is activated
-    int defId;               // the default button: the template's or DM_SETDEFID's, 0 when none
+    int defId;               // the template's default button, 0 when none
     bool ended;              // EndDialog was called
     INT_PTR result;          // EndDialog's result
     bool alert;              // a message box: shown to accessibility as an alert
@@ -133,7 +130,6 @@ int MappedWidgetCount();                  // for the tests
 HWND TopLevelOf(HWND hwnd);
 bool IsTopLevel(const HWND__ *w);
 bool IsDescendant(HWND ancestor, HWND hwnd);
-const WindowClass *FindClass(LPCSTR name);
 LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 const std::vector<HWND> &TopLevelWindows();   // topmost first
 void BringToFront(HWND hwnd);
@@ -162,7 +158,6 @@ void PurgeMessages(HWND hwnd);
 // Sends a control notification to its parent as WM_COMMAND; queued instead
 // when Qt is delivering events, so no window procedure runs inside Qt.
 void NotifyParent(HWND control, WORD code);
-void PostInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);  // sends now or queues, as above
 DWORD Now();
 
 // ---- Keyboard (input.cpp)
@@ -187,7 +182,7 @@ bool IsTimerProc(LPARAM proc);
 // ---- Frames and captions (frame.cpp)
 
 QWidget *CreateFrame(HWND hwnd, QWidget *ownerWidget);
-QRect FrameRectForClient(const HWND__ *w, const QRect &client);  // window rect, screen coordinates
+QRect FrameRectForClient(DWORD style, DWORD exStyle, const QRect &client);  // window rect, screen coordinates
 QRect ClientRectOf(const HWND__ *w);                             // client rect, screen coordinates
 void UpdateCaption(HWND hwnd);
 QPoint SystemMenuPosition(HWND hwnd);
@@ -198,7 +193,6 @@ bool IsFrame(const QObject *object);
 
 void OpenSystemMenu(HWND hwnd);
 void DestroySystemMenu(HWND hwnd);
-bool StandardItemGrayed(HWND hwnd, UINT id);
 QMenu *SystemMenuWidget(HWND hwnd);      // the menu last shown, null before
 
 // ---- Controls (edit.cpp, listbox.cpp, button.cpp, static.cpp)
@@ -217,9 +211,6 @@ bool IsPushButton(HWND hwnd);
 
 const ResDialog *FindTemplate(LPCSTR name);
 HWND BuildDialog(HINSTANCE instance, const ResDialog *dlg, HWND owner, DLGPROC proc, LPARAM param);
-void DialogBaseUnits(const QFont &font, int *unitX, int *unitY);
-int DialogToPixelsX(const HWND__ *w, int x);
-int DialogToPixelsY(const HWND__ *w, int y);
 HWND FirstTabStop(HWND dialog);
 // Dialog creation's last steps: font, WM_INITDIALOG and the first focus.
 void InitDialog(HWND dialog, LPARAM param);
@@ -229,7 +220,6 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner);
 
 // ---- Resources (resources.cpp)
 
-HICON StockIcon(LPCSTR id);
 QPixmap IconPixmap(HICON icon, int size);
 
 // ---- Accessibility (accessibility.cpp)

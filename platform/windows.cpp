@@ -1,19 +1,17 @@
 // Window classes and windows: RegisterClass, CreateWindowEx, DestroyWindow,
-// ShowWindow, enabling, texts, window longs, rectangles, FindWindow(Ex), the
-// thread and process a window belongs to, and DefWindowProc. Leaves out WM_PAINT (Qt paints), parent changes, window
+// ShowWindow, enabling, texts, the extra bytes, the client rectangle,
+// FindWindow(Ex), the thread and process a window belongs to, and
+// DefWindowProc. Leaves out WM_PAINT (Qt paints), parent changes, window
 // properties and child windows of the program's own classes being painted.
 #include "window_record.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QHash>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
 #include <string.h>
 #include <strings.h>
-#include <unistd.h>
 #include <unordered_set>
 
 static std::vector<std::unique_ptr<WindowClass>> Classes;
@@ -21,51 +19,13 @@ static ATOM NextAtom = 0xC000;
 static std::unordered_set<HWND> LiveWindows;
 static std::vector<HWND> TopLevels;                  // topmost first
 static QHash<const QObject *, HWND> WidgetWindows;
-static DWORD LastError;
-static int NextDefaultPosition;                      // cascades CW_USEDEFAULT windows
-
-static const int DEFAULT_POSITION_STEP = 24;
-static const int DEFAULT_POSITION_COUNT = 8;
-static const int DEFAULT_WIDTH = 400;
-static const int DEFAULT_HEIGHT = 300;
-
-DWORD WINAPI GetLastError(void) { return LastError; }
-VOID WINAPI SetLastError(DWORD code) { LastError = code; }
-
-// ---- Bytes and QString
-
-QString FromBytes(const char *text)
-{
-    return text ? QString::fromLatin1(text) : QString();
-}
-
-QString FromBytes(const std::string &text)
-{
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
-std::string ToBytes(const QString &text)
-{
-    QByteArray bytes = text.toLatin1();
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
-
-int CopyText(const std::string &text, LPSTR buffer, int size)
-{
-    if (!buffer || size <= 0)
-        return 0;
-    int n = std::min(int(text.size()), size - 1);
-    memcpy(buffer, text.data(), size_t(n));
-    buffer[n] = '\0';
-    return n;
-}
 
 // ---- Records
 
 HWND__ *Live(HWND hwnd)
 {
     if (!hwnd || LiveWindows.find(hwnd) == LiveWindows.end()) {
-        LastError = ERROR_INVALID_WINDOW_HANDLE;
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
     return hwnd;
@@ -165,7 +125,7 @@ static WindowClass *FindClassRecord(LPCSTR name, bool systemToo)
     return nullptr;
 }
 
-const WindowClass *FindClass(LPCSTR name)
+static const WindowClass *FindClass(LPCSTR name)
 {
     return FindClassRecord(name, true);
 }
@@ -200,11 +160,11 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA *wc)
 {
     EnsureSystemClasses();
     if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || wc->cbWndExtra < 0) {
-        LastError = ERROR_INVALID_PARAMETER;
+        SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     if (FindClassRecord(wc->lpszClassName, false)) {
-        LastError = ERROR_CLASS_ALREADY_EXISTS;
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return 0;
     }
     auto c = std::make_unique<WindowClass>();
@@ -228,7 +188,7 @@ BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE)
 {
     WindowClass *c = FindClassRecord(name, false);
     if (!c) {
-        LastError = ERROR_CLASS_DOES_NOT_EXIST;
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
     for (HWND hwnd : LiveWindows)
@@ -244,7 +204,7 @@ BOOL WINAPI GetClassInfoA(HINSTANCE, LPCSTR name, LPWNDCLASSA wc)
     EnsureSystemClasses();
     const WindowClass *c = FindClass(name);
     if (!c || !wc) {
-        LastError = ERROR_CLASS_DOES_NOT_EXIST;
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
     memset(wc, 0, sizeof *wc);
@@ -280,21 +240,6 @@ static QWidget *CreateControlWidget(HWND w, QWidget *parent)
     return widget;
 }
 
-static QRect DefaultWindowRect(int x, int y, int width, int height)
-{
-    QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    if (x == CW_USEDEFAULT) {
-        int step = DEFAULT_POSITION_STEP * (1 + NextDefaultPosition++ % DEFAULT_POSITION_COUNT);
-        x = screen.x() + step;
-        y = screen.y() + step;
-    }
-    if (width == CW_USEDEFAULT) {
-        width = DEFAULT_WIDTH;
-        height = DEFAULT_HEIGHT;
-    }
-    return QRect(x, y, width, height);
-}
-
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
                             int x, int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param)
@@ -303,14 +248,13 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     EnsureSystemClasses();
     const WindowClass *cls = FindClass(className);
     if (!cls) {
-        LastError = ERROR_CLASS_DOES_NOT_EXIST;
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return nullptr;
     }
     bool child = style & WS_CHILD;
-    bool messageOnly = parent == HWND_MESSAGE;
     if (child && !Live(parent))
         return nullptr;
-    if (!child && parent && !messageOnly && !Live(parent))
+    if (!child && parent && !Live(parent))
         return nullptr;
     if (!child && !(style & WS_POPUP))
         style |= WS_CAPTION;   // overlapped windows always have a caption
@@ -344,18 +288,15 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         if (style & WS_DISABLED)
             w->widget->setEnabled(false);
     } else {
-        w->owner = messageOnly ? nullptr : parent ? TopLevelOf(parent) : nullptr;
+        w->owner = parent ? TopLevelOf(parent) : nullptr;
         TopLevels.insert(TopLevels.begin(), w);
-        if (!messageOnly) {
-            QWidget *ownerWidget = w->owner ? w->owner->widget : nullptr;
-            w->widget = CreateFrame(w, ownerWidget);
-            MapWidget(w->widget, w);
-            MapWidget(w->client, w);
-            QRect r = DefaultWindowRect(x, y, width, height);
-            w->widget->setGeometry(r);
-            if (!(style & WS_THICKFRAME))
-                w->widget->setFixedSize(r.size());   // no sizing border, no resizing
-        }
+        QWidget *ownerWidget = w->owner ? w->owner->widget : nullptr;
+        w->widget = CreateFrame(w, ownerWidget);
+        MapWidget(w->widget, w);
+        MapWidget(w->client, w);
+        w->widget->setGeometry(x, y, width, height);
+        if (!(style & WS_THICKFRAME))
+            w->widget->setFixedSize(width, height);   // no sizing border, no resizing
     }
 
     CREATESTRUCTA cs = {};
@@ -489,21 +430,18 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd)
     }
     bool activate = true;
     switch (cmd) {
-    case SW_SHOWMINIMIZED:
     case SW_MINIMIZE:
-    case SW_SHOWMINNOACTIVE:
         w->widget->showMinimized();
-        activate = cmd == SW_SHOWMINIMIZED;
+        activate = false;
         break;
     case SW_RESTORE:
         w->widget->showNormal();
         break;
-    case SW_SHOWNOACTIVATE:
     case SW_SHOWNA:
         w->widget->show();
         activate = false;
         break;
-    default:   // maximising a fixed-size window is not supported: shown normally
+    default:   // SW_SHOW, SW_SHOWNORMAL
         if (w->widget->isMinimized())
             w->widget->showNormal();
         else
@@ -513,11 +451,6 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd)
     if (activate && !w->disabled)
         SetActiveWindow(w);
     return wasVisible;
-}
-
-BOOL WINAPI UpdateWindow(HWND hwnd)
-{
-    return Live(hwnd) ? TRUE : FALSE;   // Qt paints on its own schedule
 }
 
 BOOL WINAPI IsWindow(HWND hwnd)
@@ -569,26 +502,6 @@ BOOL WINAPI IsIconic(HWND hwnd)
     return w && w->widget && IsTopLevel(w) && w->widget->isMinimized() ? TRUE : FALSE;
 }
 
-BOOL WINAPI IsChild(HWND parent, HWND hwnd)
-{
-    return Live(parent) && Live(hwnd) && IsDescendant(parent, hwnd) ? TRUE : FALSE;
-}
-
-HWND WINAPI GetParent(HWND hwnd)
-{
-    HWND__ *w = Live(hwnd);
-    if (!w)
-        return nullptr;
-    return (w->style & WS_CHILD) ? w->parent : w->owner;
-}
-
-BOOL WINAPI MessageBeep(UINT)
-{
-    EnsureQt();
-    QApplication::beep();
-    return TRUE;
-}
-
 // ---- Texts
 
 BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text)
@@ -611,8 +524,6 @@ int WINAPI GetWindowTextLengthA(HWND hwnd)
 HWND WINAPI FindWindowExA(HWND parent, HWND after, LPCSTR className, LPCSTR windowName)
 {
     const std::vector<HWND> *windows = &TopLevels;   // topmost first
-    if (parent == HWND_MESSAGE)
-        return nullptr;   // searching message-only windows is not supported
     if (parent) {
         HWND__ *p = Live(parent);
         if (!p)
@@ -631,8 +542,6 @@ HWND WINAPI FindWindowExA(HWND parent, HWND after, LPCSTR className, LPCSTR wind
             searching = w == after;
             continue;
         }
-        if (!w->widget)
-            continue;   // message-only windows are not found
         if (cls && w->cls != cls)
             continue;
         if (windowName && strcasecmp(w->text.c_str(), windowName) != 0)
@@ -645,16 +554,6 @@ HWND WINAPI FindWindowExA(HWND parent, HWND after, LPCSTR className, LPCSTR wind
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName)
 {
     return FindWindowExA(nullptr, nullptr, className, windowName);
-}
-
-DWORD WINAPI GetCurrentThreadId(void)
-{
-    return DWORD(gettid());
-}
-
-DWORD WINAPI GetCurrentProcessId(void)
-{
-    return DWORD(getpid());
 }
 
 DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
@@ -674,77 +573,18 @@ static bool ExtraOffsetValid(const HWND__ *w, int index, size_t size)
     return index >= 0 && size_t(index) + size <= w->extra.size();
 }
 
-LONG_PTR WINAPI GetWindowLongPtrA(HWND hwnd, int index)
-{
-    HWND__ *w = Live(hwnd);
-    if (!w)
-        return 0;
-    switch (index) {
-    case GWLP_WNDPROC: return LONG_PTR(w->proc);
-    case GWLP_HINSTANCE: return LONG_PTR(w->instance);
-    case GWLP_HWNDPARENT: return LONG_PTR(GetParent(w));
-    case GWLP_ID: return w->id;
-    case GWLP_USERDATA: return w->userData;
-    case GWL_STYLE: return LONG_PTR(w->style);
-    case GWL_EXSTYLE: return LONG_PTR(w->exStyle);
-    }
-    if (w->isDialog) {
-        if (index == DWLP_MSGRESULT) return w->msgResult;
-        if (index == int(DWLP_DLGPROC)) return LONG_PTR(w->dlgProc);
-        if (index == int(DWLP_USER)) return w->dlgUser;
-    }
-    if (!ExtraOffsetValid(w, index, sizeof(LONG_PTR))) {
-        LastError = ERROR_INVALID_PARAMETER;
-        return 0;
-    }
-    LONG_PTR value;
-    memcpy(&value, &w->extra[size_t(index)], sizeof value);
-    return value;
-}
-
-LONG_PTR WINAPI SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value)
-{
-    HWND__ *w = Live(hwnd);
-    if (!w)
-        return 0;
-    LONG_PTR old = GetWindowLongPtrA(hwnd, index);
-    switch (index) {
-    case GWLP_WNDPROC: w->proc = WNDPROC(value); return old;
-    case GWLP_HINSTANCE: w->instance = HINSTANCE(value); return old;
-    case GWLP_ID: w->id = int(value); return old;
-    case GWLP_USERDATA: w->userData = value; return old;
-    case GWL_STYLE: w->style = DWORD(value); return old;   // the widget is not rebuilt
-    case GWL_EXSTYLE: w->exStyle = DWORD(value); return old;
-    case GWLP_HWNDPARENT: return old;                      // changing owners is not supported
-    }
-    if (w->isDialog) {
-        if (index == DWLP_MSGRESULT) { w->msgResult = value; return old; }
-        if (index == int(DWLP_DLGPROC)) { w->dlgProc = DLGPROC(value); return old; }
-        if (index == int(DWLP_USER)) { w->dlgUser = value; return old; }
-    }
-    if (!ExtraOffsetValid(w, index, sizeof(LONG_PTR))) {
-        LastError = ERROR_INVALID_PARAMETER;
-        return 0;
-    }
-    memcpy(&w->extra[size_t(index)], &value, sizeof value);
-    return old;
-}
-
 LONG WINAPI GetWindowLongA(HWND hwnd, int index)
 {
     HWND__ *w = Live(hwnd);
     if (!w)
         return 0;
-    if (index >= 0 && !(w->isDialog && index < int(DWLP_USER + sizeof(LONG_PTR)))) {
-        if (!ExtraOffsetValid(w, index, sizeof(LONG))) {
-            LastError = ERROR_INVALID_PARAMETER;
-            return 0;
-        }
-        LONG value;
-        memcpy(&value, &w->extra[size_t(index)], sizeof value);
-        return value;
+    if (!ExtraOffsetValid(w, index, sizeof(LONG))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
     }
-    return LONG(GetWindowLongPtrA(hwnd, index));
+    LONG value;
+    memcpy(&value, &w->extra[size_t(index)], sizeof value);
+    return value;
 }
 
 LONG WINAPI SetWindowLongA(HWND hwnd, int index, LONG value)
@@ -752,17 +592,14 @@ LONG WINAPI SetWindowLongA(HWND hwnd, int index, LONG value)
     HWND__ *w = Live(hwnd);
     if (!w)
         return 0;
-    if (index >= 0 && !(w->isDialog && index < int(DWLP_USER + sizeof(LONG_PTR)))) {
-        if (!ExtraOffsetValid(w, index, sizeof(LONG))) {
-            LastError = ERROR_INVALID_PARAMETER;
-            return 0;
-        }
-        LONG old;
-        memcpy(&old, &w->extra[size_t(index)], sizeof old);
-        memcpy(&w->extra[size_t(index)], &value, sizeof value);
-        return old;
+    if (!ExtraOffsetValid(w, index, sizeof(LONG))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
     }
-    return LONG(SetWindowLongPtrA(hwnd, index, value));
+    LONG old;
+    memcpy(&old, &w->extra[size_t(index)], sizeof old);
+    memcpy(&w->extra[size_t(index)], &value, sizeof value);
+    return old;
 }
 
 // ---- Rectangles
@@ -775,35 +612,14 @@ static void ToRect(const QRect &r, LPRECT rect)
     rect->bottom = r.top() + r.height();
 }
 
-BOOL WINAPI GetWindowRect(HWND hwnd, LPRECT rect)
-{
-    HWND__ *w = Live(hwnd);
-    if (!w || !rect || !w->widget)
-        return FALSE;
-    QRect r = w->widget->geometry();
-    if (!IsTopLevel(w))
-        r.moveTopLeft(w->widget->mapToGlobal(QPoint(0, 0)));
-    ToRect(r, rect);
-    return TRUE;
-}
-
 BOOL WINAPI GetClientRect(HWND hwnd, LPRECT rect)
 {
     HWND__ *w = Live(hwnd);
     if (!w || !rect || !w->client)
         return FALSE;
-    ToRect(QRect(QPoint(0, 0), w->client->size()), rect);
-    return TRUE;
-}
-
-BOOL WINAPI MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL)
-{
-    HWND__ *w = Live(hwnd);
-    if (!w || !w->widget)
-        return FALSE;
-    if (IsTopLevel(w) && w->widget->minimumSize() == w->widget->maximumSize())
-        w->widget->setFixedSize(width, height);
-    w->widget->setGeometry(x, y, width, height);
+    // A frame lays its client out only once shown: a hidden one is measured from its own geometry.
+    QSize size = IsTopLevel(w) ? ClientRectOf(w).size() : w->client->size();
+    ToRect(QRect(QPoint(0, 0), size), rect);
     return TRUE;
 }
 
@@ -936,14 +752,8 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                 SendMessageA(top, WM_SYSCOMMAND, SC_KEYMENU, ' ');
         }
         return 0;
-    case WM_QUERYENDSESSION:
-    case WM_QUERYOPEN:
     case WM_NCACTIVATE:
         return TRUE;
-    case WM_MOUSEACTIVATE:
-        return 1;   // MA_ACTIVATE
-    case WM_GETFONT:
-        return 0;
     }
     return 0;
 }

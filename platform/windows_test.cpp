@@ -1,5 +1,6 @@
 // Tests of classes and windows: registration, the class dialog's creation
-// with its creation record and extra bytes, and focus on activation.
+// with its creation record and extra bytes, its size in dialog units, focus
+// on activation, and finding windows.
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,21 @@ TEST(Windows, ShowingTheMainWindowSendsItTheFocus)
     DestroyWindow(main);
     EXPECT_EQ(GetFocus(), nullptr);
     EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
+// Dialog units become pixels from the dialog font's base units, rounded as MulDiv rounds.
+TEST(Windows, MainDialogsClientAreaIsItsTemplateSizeInDialogUnits)
+{
+    HWND main = CreateMainDialog();
+    RECT client = {}, size = {0, 0, 292, 120};
+    ASSERT_TRUE(GetClientRect(main, &client));
+    ASSERT_TRUE(MapDialogRect(main, &size));
+    EXPECT_EQ(client.right, size.right);
+    EXPECT_EQ(client.bottom, size.bottom);
+    LONG units = GetDialogBaseUnits();   // the system font's, as the template names no font
+    EXPECT_EQ(size.right, (292 * LOWORD(units) + 2) / 4);
+    EXPECT_EQ(size.bottom, (120 * HIWORD(units) + 4) / 8);
+    DestroyWindow(main);
 }
 
 TEST(Windows, FindWindowExGoesOnAfterTheLastFoundAndTellsItsThread)

@@ -17,7 +17,7 @@ extern "C" {
    then returns 33 as for a started program. NULL restores normal starting. */
 void PlatformSetWinExecObserver(void (*observer)(int argc, char **argv));
 
-/* Replaces the millisecond clock behind GetTickCount and the timers, so tests
+/* Replaces the millisecond clock behind the timers and message times, so tests
    decide when a tick falls due. NULL restores the real clock. */
 void PlatformSetClock(DWORD (*clock)(void));
 
