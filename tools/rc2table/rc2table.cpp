@@ -27,125 +27,178 @@ struct RcError : std::runtime_error {
     RcError(int l, const std::string &message) : std::runtime_error(message), line(l) {}
 };
 
-std::vector<Token> Tokenize(const std::string &src)
+bool IsSpace(char c)
 {
-    std::vector<Token> tokens;
-    size_t i = 0;
-    int line = 1;
-    bool lineStart = true;   // only whitespace so far on this line
-    const size_t n = src.size();
-    while (i < n) {
-        char c = src[i];
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool IsNameStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool IsNamePart(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+bool IsNumberPart(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c));
+}
+
+// The source as tokens: comments and white space dropped, a directive kept
+// as its whole line, strings unescaped.
+class Lexer {
+public:
+    explicit Lexer(const std::string &src) : src_(src) {}
+
+    std::vector<Token> Run()
+    {
+        while (i_ < src_.size())
+            Step();
+        tokens_.push_back({TOK_END, "", line_});
+        return std::move(tokens_);
+    }
+
+private:
+    bool At(size_t ahead, char c) const { return i_ + ahead < src_.size() && src_[i_ + ahead] == c; }
+
+    void Step()
+    {
+        char c = src_[i_];
         if (c == '\n') {
-            ++line;
-            lineStart = true;
-            ++i;
-            continue;
+            ++line_;
+            lineStart_ = true;
+            ++i_;
+        } else if (IsSpace(c)) {
+            ++i_;
+        } else if (c == '/' && At(1, '*')) {
+            SkipBlockComment();
+        } else if (c == '/' && At(1, '/')) {
+            SkipLineComment();
+        } else if (c == '#') {
+            LexDirective();
+        } else {
+            lineStart_ = false;
+            if (IsNameStart(c))
+                LexRun(TOK_IDENT, IsNamePart);
+            else if (std::isdigit(static_cast<unsigned char>(c)))
+                LexRun(TOK_NUMBER, IsNumberPart);
+            else if (c == '"')
+                LexString();
+            else if (std::string(",|&+-~(){}").find(c) != std::string::npos)
+                tokens_.push_back({TOK_PUNCT, std::string(1, src_[i_++]), line_});
+            else
+                Unexpected(c);
         }
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
-            ++i;
-            continue;
+    }
+
+    void SkipBlockComment()
+    {
+        int startLine = line_;
+        i_ += 2;
+        while (i_ < src_.size() && !(src_[i_] == '*' && At(1, '/'))) {
+            if (src_[i_] == '\n')
+                ++line_;
+            ++i_;
         }
-        if (c == '/' && i + 1 < n && src[i + 1] == '*') {
-            int startLine = line;
-            i += 2;
-            while (i + 1 < n && !(src[i] == '*' && src[i + 1] == '/')) {
-                if (src[i] == '\n')
-                    ++line;
-                ++i;
-            }
-            if (i + 1 >= n)
-                throw RcError(startLine, "unterminated comment");
-            i += 2;
-            continue;
-        }
-        if (c == '/' && i + 1 < n && src[i + 1] == '/') {
-            while (i < n && src[i] != '\n')
-                ++i;
-            continue;
-        }
-        if (c == '#') {
-            if (!lineStart)
-                throw RcError(line, "'#' must begin a line");
-            size_t end = src.find('\n', i);
-            if (end == std::string::npos)
-                end = n;
-            std::string text = src.substr(i + 1, end - i - 1);
-            if (!text.empty() && text.back() == '\r')
-                text.pop_back();
-            tokens.push_back({TOK_DIRECTIVE, text, line});
-            i = end;
-            continue;
-        }
-        lineStart = false;
-        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
-            size_t start = i;
-            while (i < n && (std::isalnum(static_cast<unsigned char>(src[i])) || src[i] == '_'))
-                ++i;
-            tokens.push_back({TOK_IDENT, src.substr(start, i - start), line});
-            continue;
-        }
-        if (std::isdigit(static_cast<unsigned char>(c))) {
-            size_t start = i;
-            while (i < n && std::isalnum(static_cast<unsigned char>(src[i])))
-                ++i;
-            tokens.push_back({TOK_NUMBER, src.substr(start, i - start), line});
-            continue;
-        }
-        if (c == '"') {
-            int startLine = line;
-            std::string value;
-            ++i;
-            for (;;) {
-                if (i >= n || src[i] == '\n')
-                    throw RcError(startLine, "unterminated string");
-                char d = src[i];
-                if (d == '"') {
-                    if (i + 1 < n && src[i + 1] == '"') {   // "" is a quote, as in rc
-                        value += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                if (d == '\\') {
-                    if (i + 1 >= n || src[i + 1] == '\n')
-                        throw RcError(startLine, "unterminated string");
-                    char e = src[i + 1];
-                    switch (e) {
-                    case 'n': value += '\n'; break;
-                    case 't': value += '\t'; break;
-                    case 'r': value += '\r'; break;
-                    case 'a': value += '\a'; break;
-                    case '\\': value += '\\'; break;
-                    case '"': value += '"'; break;
-                    default:
-                        throw RcError(line, std::string("unsupported escape '\\") + e + "' in string");
-                    }
-                    i += 2;
-                    continue;
-                }
+        if (i_ >= src_.size())
+            throw RcError(startLine, "unterminated comment");
+        i_ += 2;
+    }
+
+    void SkipLineComment()
+    {
+        while (i_ < src_.size() && src_[i_] != '\n')
+            ++i_;
+    }
+
+    void LexDirective()
+    {
+        if (!lineStart_)
+            throw RcError(line_, "'#' must begin a line");
+        size_t end = src_.find('\n', i_);
+        if (end == std::string::npos)
+            end = src_.size();
+        std::string text = src_.substr(i_ + 1, end - i_ - 1);
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        tokens_.push_back({TOK_DIRECTIVE, text, line_});
+        i_ = end;
+    }
+
+    // A name or a number: the first character and every following one of its kind.
+    void LexRun(TokenKind kind, bool (*part)(char))
+    {
+        size_t start = i_++;
+        while (i_ < src_.size() && part(src_[i_]))
+            ++i_;
+        tokens_.push_back({kind, src_.substr(start, i_ - start), line_});
+    }
+
+    void LexString()
+    {
+        int startLine = line_;
+        std::string value;
+        ++i_;
+        for (;;) {
+            if (i_ >= src_.size() || src_[i_] == '\n')
+                throw RcError(startLine, "unterminated string");
+            char d = src_[i_];
+            if (d == '"' && At(1, '"')) {   // "" is a quote, as in rc
+                value += '"';
+                i_ += 2;
+            } else if (d == '"') {
+                ++i_;
+                break;
+            } else if (d == '\\') {
+                value += LexEscape(startLine);
+            } else {
                 value += d;
-                ++i;
+                ++i_;
             }
-            tokens.push_back({TOK_STRING, value, startLine});
-            continue;
         }
-        if (std::string(",|&+-~(){}").find(c) != std::string::npos) {
-            tokens.push_back({TOK_PUNCT, std::string(1, c), line});
-            ++i;
-            continue;
+        tokens_.push_back({TOK_STRING, value, startLine});
+    }
+
+    char LexEscape(int startLine)
+    {
+        if (i_ + 1 >= src_.size() || src_[i_ + 1] == '\n')
+            throw RcError(startLine, "unterminated string");
+        char e = src_[i_ + 1];
+        i_ += 2;
+        switch (e) {
+        case 'n': return '\n';
+        case 't': return '\t';
+        case 'r': return '\r';
+        case 'a': return '\a';
+        case '\\': return '\\';
+        case '"': return '"';
         }
+        throw RcError(line_, std::string("unsupported escape '\\") + e + "' in string");
+    }
+
+    [[noreturn]] void Unexpected(char c) const
+    {
         char shown[8];
         if (std::isprint(static_cast<unsigned char>(c)))
             std::snprintf(shown, sizeof shown, "'%c'", c);
         else
             std::snprintf(shown, sizeof shown, "0x%02X", static_cast<unsigned char>(c));
-        throw RcError(line, std::string("unexpected character ") + shown);
+        throw RcError(line_, std::string("unexpected character ") + shown);
     }
-    tokens.push_back({TOK_END, "", line});
-    return tokens;
+
+    const std::string &src_;
+    size_t i_ = 0;
+    int line_ = 1;
+    bool lineStart_ = true;   // only white space so far on this line
+    std::vector<Token> tokens_;
+};
+
+std::vector<Token> Tokenize(const std::string &src)
+{
+    return Lexer(src).Run();
 }
 
 bool IEquals(const std::string &a, const std::string &b)
