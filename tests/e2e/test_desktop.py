@@ -37,21 +37,6 @@ class UnderWindowManager(unittest.TestCase):
         self.program = e2e.Program()
         self.addCleanup(self.program.stop)
 
-    def open_box(self):
-        """A message box over the main window, from a word that is not a word."""
-        p = self.program
-        p.set_field("1", "ab1")
-        e2e.click(p.button("Solve"))
-        return p.wait_box()
-
-    def box_window(self):
-        """The X window of the open box: the other visible one titled as the program."""
-        def find():
-            ids = e2e.xdotool_search_visible("^%s$" % e2e.TITLE)
-            others = [i for i in ids if i != self.program.window_id]
-            return others[0] if len(others) == 1 else None
-        return e2e.wait_until(find, "the box's X window")
-
     def test_the_window_manager_adds_no_title_bar_of_its_own(self):
         extents = xprop(self.program.window_id, "_NET_FRAME_EXTENTS")
         self.assertRegex(extents, r"= 0, 0, 0, 0$", "the window manager framed the window")
@@ -87,22 +72,20 @@ class UnderWindowManager(unittest.TestCase):
         self.assertEqual(self.program.wait_exit(), 0)
 
     def test_the_box_is_a_modal_transient_of_its_owner_at_the_screen_centre(self):
-        self.open_box()
-        box = self.box_window()
+        self.program.open_box()
+        box = self.program.box_window()
         transient = xprop(box, "WM_TRANSIENT_FOR")
         self.assertEqual(int(transient.split("#")[-1], 16), int(self.program.window_id), transient)
         self.assertIn("_NET_WM_STATE_MODAL", xprop(box, "_NET_WM_STATE"))
-        values = dict(line.split("=", 1) for line in
-                      e2e.xdotool("getwindowgeometry", "--shell", box).split())
-        centre = (int(values["X"]) + int(values["WIDTH"]) // 2,
-                  int(values["Y"]) + int(values["HEIGHT"]) // 2)
+        x, y, width, height = e2e.window_geometry(box)
+        centre = (x + width // 2, y + height // 2)
         # The client area is centred; the caption above it shifts the whole box up a little.
         self.assertLess(abs(centre[0] - SCREEN_CENTRE[0]), 4, centre)
         self.assertLess(abs(centre[1] - SCREEN_CENTRE[1]), 16, centre)
 
     def test_after_a_click_on_the_main_window_enter_closes_the_box(self):
         p = self.program
-        box = self.open_box()
+        box = self.program.open_box()
         ok = p.button("OK", within=box)
         e2e.wait_until(lambda: e2e.is_focused(ok), "the box's OK button to take the focus",
                        detail=p.tree)

@@ -145,6 +145,30 @@ def screenshot(path, geometry=None):
     run_tool("import", "-window", "root", *crop, path, timeout=30)
 
 
+class Picture:
+    """A screenshot's pixels, as (red, green, blue) by x and y."""
+
+    def __init__(self, geometry):
+        x, y, self.width, self.height = geometry
+        result = subprocess.run(["import", "-window", "root", "-crop",
+                                 "%dx%d+%d+%d" % (self.width, self.height, x, y), "+repage",
+                                 "-depth", "8", "rgb:-"], capture_output=True, timeout=30)
+        if result.returncode != 0 or len(result.stdout) != 3 * self.width * self.height:
+            raise AssertionError("screenshot of %r failed: %s" % (geometry, result.stderr[-300:]))
+        self.data = result.stdout
+
+    def at(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
+
+
+def window_geometry(window_id):
+    """An X window's (x, y, width, height) on the screen."""
+    values = dict(line.split("=", 1) for line in
+                  xdotool("getwindowgeometry", "--shell", window_id).split())
+    return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
 # --- the accessibility tree ---------------------------------------------------
 
 def role(acc):
@@ -201,6 +225,17 @@ def click(acc):
     click_at(x + width // 2, y + height // 2)
 
 
+def press(acc):
+    """Presses a button or chooses a menu item the way a screen reader does,
+    through its first action: no pointer needed, as on Wayland."""
+    acc.queryAction().doAction(0)
+
+
+def set_text(acc, text):
+    if not acc.queryEditableText().setTextContents(text):
+        raise AssertionError("%s %r refused the text %r" % (role(acc), acc.name, text))
+
+
 def text_of(acc):
     return acc.queryText().getText(0, -1)
 
@@ -220,26 +255,36 @@ def exactly_one(found, what, context):
 # --- the program --------------------------------------------------------------
 
 class Program:
-    """One running copy of Un-Muddle, started in its data folder."""
+    """One running copy of Un-Muddle, started in its data folder: on X11, or
+    on Wayland (under wayland_session.sh) with no X window to look for.
+    Extra environment variables go to the program; stderr, when given, is the
+    file its error output goes to."""
 
-    def __init__(self):
-        require_display_tools()
+    def __init__(self, platform="xcb", env=None, stderr=None):
+        if platform == "xcb":
+            require_display_tools()
+        elif not os.environ.get("WAYLAND_DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            raise RuntimeError("no Wayland display or D-Bus session: run this through "
+                               "tests/e2e/wayland_session.sh")
         bin_dir, data_dir = build_paths()
         binary = os.path.join(bin_dir, "unmuddle")
         if not os.access(binary, os.X_OK):
             raise RuntimeError("program not built: %s" % binary)
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM=platform,
+                   **(env or {}))
         # Qt leaves pop-up menus out of the application's children, so they
         # are found by the event that says they are showing.
         self.popups = []
         pyatspi.Registry.registerEventListener(self._on_showing, "object:state-changed:showing")
-        self.proc = subprocess.Popen([binary], cwd=data_dir, env=env)
+        self.proc = subprocess.Popen([binary], cwd=data_dir, env=env, stderr=stderr)
         try:
             self.app = wait_until(self._find_app, "the program on the accessibility bus",
                                   detail=self._desktop)
             self.frame = wait_until(self._find_main_frame,
                                     "the main window in the accessibility tree", detail=self.tree)
-            self.window_id = wait_until(self._find_window, "an X window titled %r" % TITLE)
+            self.window_id = None
+            if platform == "xcb":
+                self.window_id = wait_until(self._find_window, "an X window titled %r" % TITLE)
         except BaseException:
             self.stop()  # the caller has no handle to clean up yet
             raise
@@ -300,9 +345,21 @@ class Program:
 
     def window_geometry(self):
         """The main X window's (x, y, width, height) on the screen."""
-        values = dict(line.split("=", 1) for line in
-                      xdotool("getwindowgeometry", "--shell", self.window_id).split())
-        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        return window_geometry(self.window_id)
+
+    def open_box(self):
+        """A message box over the main window, from a word that is not a word;
+        by accessibility, so that it works at any scale."""
+        set_text(self.word_field(1), "ab1")
+        press(self.button("Solve"))
+        return self.wait_box()
+
+    def box_window(self):
+        """The X window of the open box: the other visible one titled as the program."""
+        def find():
+            others = [i for i in xdotool_search_visible("^%s$" % TITLE) if i != self.window_id]
+            return others[0] if len(others) == 1 else None
+        return wait_until(find, "the box's X window")
 
     # Controls of the main window.
 

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Runs one command inside a private Wayland session: weston on its headless
+# backend, a D-Bus session bus and an accessibility bus, all torn down again
+# whatever happens. There is no X server: everything finds its way by the
+# variables exported here (WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS).
+# Usage: tests/e2e/wayland_session.sh CMD [ARG...]   (exits with CMD's status)
+set -uo pipefail
+
+me=wayland_session.sh
+[[ $# -gt 0 ]] || { echo "$me: usage: $me CMD [ARG...]" >&2; exit 2; }
+for tool in weston dbus-daemon /usr/libexec/at-spi-bus-launcher; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "$me: $tool not found; install the test packages (scripts/setup.sh test)" >&2
+    exit 1
+  fi
+done
+
+weston_pid= dbus_pid= atspi_pid= cmd_pid=
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/unmuddle-wayland.XXXXXX") || exit 1
+chmod 0700 "$runtime"
+
+teardown() {
+  local pid
+  for pid in "$cmd_pid" "$atspi_pid" "$weston_pid" "$dbus_pid"; do
+    [[ -n $pid ]] || continue
+    kill "$pid" 2>/dev/null || continue
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  rm -rf "$runtime"
+}
+trap teardown EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+fail() { echo "$me: $*" >&2; exit 1; }
+
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+export XDG_RUNTIME_DIR=$runtime
+
+# dbus-launch needs X to end with; a bus daemon of our own is stopped by id.
+dbus-daemon --session --nofork --nopidfile --print-address=3 \
+  3>"$runtime/bus" >"$runtime/dbus.log" 2>&1 &
+dbus_pid=$!
+for _ in $(seq 100); do [[ -s $runtime/bus ]] && break; sleep 0.1; done
+read -r DBUS_SESSION_BUS_ADDRESS <"$runtime/bus" || fail "dbus-daemon gave no address: $(cat "$runtime/dbus.log")"
+export DBUS_SESSION_BUS_ADDRESS
+
+# --use-pixman draws in software, so that screenshots work without a GPU.
+weston --backend=headless-backend.so --use-pixman --socket=wayland-test --idle-time=0 \
+  --width=1024 --height=768 >"$runtime/weston.log" 2>&1 &
+weston_pid=$!
+for _ in $(seq 100); do
+  [[ -S $runtime/wayland-test ]] && break
+  kill -0 "$weston_pid" 2>/dev/null || fail "weston exited: $(cat "$runtime/weston.log")"
+  sleep 0.1
+done
+[[ -S $runtime/wayland-test ]] || fail "weston made no socket within 10 s"
+export WAYLAND_DISPLAY=wayland-test
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately >"$runtime/atspi.log" 2>&1 &
+atspi_pid=$!
+
+"$@" &
+cmd_pid=$!
+wait "$cmd_pid"
+status=$?
+cmd_pid=
+exit "$status"
