@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QWidget>
+#include <QWindow>
 
 #include <string>
 
@@ -23,6 +24,8 @@ struct Seen {
     bool okEnabled = false;
     int role = 0;
     std::string description;
+    bool windowModal = false;        // what the window manager is told
+    bool transientForOwner = false;
 };
 
 TEST(MessageBoxes, HelperFindsReadsAndClosesItWhileTheOwnerKeepsTicking)
@@ -51,6 +54,8 @@ TEST(MessageBoxes, HelperFindsReadsAndClosesItWhileTheOwnerKeepsTicking)
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(box->widget);
         seen.role = a->role();
         seen.description = a->text(QAccessible::Description).toStdString();
+        seen.windowModal = box->widget->windowModality() == Qt::WindowModal;
+        seen.transientForOwner = box->widget->windowHandle()->transientParent() == main->widget->windowHandle();
         TestNow += 1000;   // the box's loop should now make the owner's tick
     };
     MainHook = [&](HWND, UINT msg, WPARAM, LPARAM) {
@@ -72,6 +77,8 @@ TEST(MessageBoxes, HelperFindsReadsAndClosesItWhileTheOwnerKeepsTicking)
     EXPECT_TRUE(seen.okEnabled);
     EXPECT_EQ(seen.role, int(QAccessible::AlertMessage));
     EXPECT_EQ(seen.description, seen.text);
+    EXPECT_TRUE(seen.windowModal);
+    EXPECT_TRUE(seen.transientForOwner);
     EXPECT_EQ(Log.ticks, 3);
     EXPECT_FALSE(IsWindow(seen.box));
     EXPECT_TRUE(IsWindowEnabled(main));

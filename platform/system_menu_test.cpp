@@ -73,6 +73,66 @@ TEST(SystemMenu, AltSpaceOpensItAndChoosingAnItemQueuesItsId)
     DestroyWindow(main);
 }
 
+// The desktop keeps Alt+Space for its own window menu; these are its keys for a menu.
+TEST(SystemMenu, ShiftF10AndTheMenuKeyOpenItToo)
+{
+    struct Key {
+        UINT msg;
+        WPARAM vk;
+        LPARAM lParam;
+    };
+    const LPARAM UP = LPARAM(0xC0000001u);
+    const struct {
+        const char *keys;
+        std::vector<Key> messages;   // for the focused field
+    } cases[] = {
+        {"Shift+F10",
+         {{WM_KEYDOWN, VK_SHIFT, 1}, {WM_SYSKEYDOWN, VK_F10, 1}, {WM_SYSKEYUP, VK_F10, UP}, {WM_KEYUP, VK_SHIFT, UP}}},
+        {"Menu", {{WM_KEYDOWN, VK_APPS, 1}, {WM_KEYUP, VK_APPS, UP}}},
+    };
+    for (const auto &c : cases) {
+        HWND main = CreateMainDialog();
+        AppendProgramItems(main);
+        ShowWindow(main, SW_SHOWNORMAL);
+        Pump(main);
+        HWND field = GetFocus();
+        for (const Key &k : c.messages)
+            PostMessage(field, k.msg, k.vk, k.lParam);
+        Pump(main);
+        QMenu *menu = SystemMenuWidget(main);
+        ASSERT_NE(menu, nullptr) << c.keys;
+        EXPECT_TRUE(menu->isVisible()) << c.keys;
+        menu->hide();
+        DestroyWindow(main);
+    }
+}
+
+TEST(SystemMenu, MoveByKeyboardArrowsMoveEnterKeepsEscapePutsBack)
+{
+    const int STEP = 8;
+    const struct {
+        std::vector<int> keys;
+        int dx, dy;
+    } cases[] = {
+        {{VK_RIGHT, VK_RIGHT, VK_DOWN, VK_RETURN}, 2 * STEP, STEP},
+        {{VK_LEFT, VK_UP, VK_UP, VK_RETURN}, -STEP, -2 * STEP},
+        {{VK_RIGHT, VK_DOWN, VK_ESCAPE}, 0, 0},
+    };
+    for (const auto &c : cases) {
+        HWND main = CreateMainDialog();
+        ShowWindow(main, SW_SHOWNORMAL);
+        Pump(main);
+        QRect before = main->widget->geometry();
+        for (int vk : c.keys)
+            PressKey(vk);
+        SendMessage(main, WM_SYSCOMMAND, SC_MOVE, 0);   // returns once Enter or Escape ends the move
+        QRect after = main->widget->geometry();
+        EXPECT_EQ(after.topLeft() - before.topLeft(), QPoint(c.dx, c.dy)) << c.keys.size() << " keys";
+        EXPECT_EQ(after.size(), before.size());
+        DestroyWindow(main);
+    }
+}
+
 TEST(SystemMenu, PopupWithoutSysMenuHasNoMenuAndNoMenuBox)
 {
     HWND about = CreateDialog(GetModuleHandle(NULL), "about", NULL, NULL);

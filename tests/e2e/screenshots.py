@@ -1,8 +1,9 @@
 """Takes the README's screenshots of the real program: docs/main-window.png
-(just started) and docs/solved.png (a practice puzzle of 5 to 6 letters,
-solved after about three seconds). Not a test; run it by hand after a build:
+(just started), docs/solved.png (a practice puzzle of 5 to 6 letters,
+solved after about three seconds) and docs/scale-2.png (four words solved,
+drawn at scale 2). Not a test; run it by hand after a build:
 
-    tests/e2e/session.sh /usr/bin/python3 tests/e2e/screenshots.py build
+    tests/e2e/session.sh --screen 1600x1200 /usr/bin/python3 tests/e2e/screenshots.py build
 
 (the argument is the build folder, default "build"; the pictures go to docs/
 beside tests/).
@@ -60,6 +61,19 @@ def main():
 
         program.choose_from_system_menu("Close")
         program.wait_exit()
+    finally:
+        program.stop()
+
+    # At scale 2 the pointer would miss (accessibility gives unscaled places),
+    # so the words go in as a screen reader puts them.
+    program = e2e.Program(env={"QT_SCALE_FACTOR": "2"})
+    try:
+        for k, word in enumerate(("tac", "listen", "stare", "opts"), 1):
+            e2e.set_text(program.word_field(k), word)
+        e2e.press(program.button("Solve"))
+        e2e.wait_until(lambda: all(program.answers(k) for k in range(1, 5)),
+                       "all four lists to fill", detail=program.tree)
+        shoot(program, "scale-2.png")
     finally:
         program.stop()
 
