@@ -63,6 +63,10 @@ export WAYLAND_DISPLAY=wayland-test
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$runtime/atspi.log" 2>&1 &
 atspi_pid=$!
 
+# Under LeakSanitizer: Mesa's driver has no frame pointers, so only the slow
+# unwinder reaches the library frames that the suppressions name.
+[[ -n ${LSAN_OPTIONS:-} ]] && export LSAN_OPTIONS="$LSAN_OPTIONS:fast_unwind_on_malloc=0"
+
 "$@" &
 cmd_pid=$!
 wait "$cmd_pid"
