@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdint.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -133,11 +134,50 @@ static std::string ReadPipe(int fd)
     return text;
 }
 
+// The unreadable cases run unmuddle-solve as "nobody", who may not be able to
+// reach the build tree (a clone in root's 0700 home folder), so every case
+// runs a copy in a folder made for it that anyone may enter.
+class SolveCopy {
+public:
+    SolveCopy()
+    {
+        std::string pattern = (fs::temp_directory_path() / "unmuddle-solve.XXXXXX").string();
+        if (!mkdtemp(&pattern[0]))
+            return;
+        folder_ = pattern;
+        fs::path copy = folder_ / "unmuddle-solve";
+        std::error_code failed;
+        fs::copy_file(SOLVE_PATH, copy, failed);
+        if (!failed)
+            fs::permissions(folder_, fs::perms(0755), failed);
+        if (!failed)
+            path_ = copy.string();
+    }
+    ~SolveCopy()
+    {
+        std::error_code ignored;
+        if (!folder_.empty())
+            fs::remove_all(folder_, ignored);
+    }
+    const std::string &path() const { return path_; }
+
+private:
+    fs::path folder_;
+    std::string path_;
+};
+
+static const std::string &SolvePath()
+{
+    static SolveCopy copy;
+    return copy.path();
+}
+
 // Runs unmuddle-solve in the current folder; its output is a few lines, so
 // reading the pipes one after the other cannot block it.
 static ToolRun RunSolve(std::vector<std::string> args)
 {
-    args.insert(args.begin(), SOLVE_PATH);
+    const std::string &solve = SolvePath();
+    args.insert(args.begin(), solve);
     std::vector<char *> argv;
     for (std::string &arg : args)
         argv.push_back(&arg[0]);
@@ -152,7 +192,7 @@ static ToolRun RunSolve(std::vector<std::string> args)
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, err[0]);
     pid_t pid = -1;
-    int spawned = posix_spawn(&pid, SOLVE_PATH, &actions, nullptr, argv.data(), environ);
+    int spawned = posix_spawn(&pid, solve.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     close(err[1]);
@@ -192,7 +232,12 @@ static long TriedClock(void)
 
 class DamagedDictionary : public testing::TestWithParam<DamagedCase> {
 protected:
-    void SetUp() override { WriteGood(); }
+    void SetUp() override
+    {
+        // Made while still root: "nobody" may not read what it copies.
+        ASSERT_FALSE(SolvePath().empty()) << "cannot copy " << SOLVE_PATH << " to a folder of its own";
+        WriteGood();
+    }
 
     void TearDown() override { SetPracticeClock(nullptr); }
 
