@@ -1,7 +1,8 @@
 // Reads the running Un-Muddle from another process, through the Windows
 // calls meant for that, for the Wine smoke run (smoke.sh). One command each
 // run; prints to stdout and exits 0, or 1 when what it looks for is not there.
-//   probe.exe wait          until the main window is shown and active (up to a minute)
+//   probe.exe wait          until the main window is shown and active (up to a minute);
+//                           when it gives up, says what it saw
 //   probe.exe center ID     screen point at the middle of control ID: "X Y"
 //   probe.exe texts         each word field and its answer list
 //   probe.exe menu          whether a popup menu is open
@@ -31,6 +32,40 @@ static void PrintCenter(HWND control)
     RECT r;
     GetWindowRect(control, &r);
     printf("%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+static void Describe(const char *what, HWND window)
+{
+    char title[TEXT_SIZE] = "", cls[TEXT_SIZE] = "";
+    DWORD process = 0;
+    if (window) {
+        GetWindowText(window, title, sizeof title);
+        GetClassName(window, cls, sizeof cls);
+        GetWindowThreadProcessId(window, &process);
+    }
+    printf("%s: %p class \"%s\" title \"%s\" process %lu%s\n", what, (void *)window, cls, title,
+           (unsigned long)process, window && !IsWindowVisible(window) ? " (hidden)" : "");
+}
+
+static BOOL CALLBACK DescribeShown(HWND window, LPARAM unused)
+{
+    (void)unused;
+    if (IsWindowVisible(window))
+        Describe("shown top-level window", window);
+    return TRUE;
+}
+
+// What a wait that ran out saw: the main window, if any, the window that
+// had the foreground instead, and every shown top-level window.
+static void DescribeWaitEnd(void)
+{
+    HWND main = FindWindow(MAIN_CLASS, MAIN_TITLE);
+    if (main)
+        Describe("main window", main);
+    else
+        printf("main window: none of class \"%s\" titled \"%s\"\n", MAIN_CLASS, MAIN_TITLE);
+    Describe("foreground window", GetForegroundWindow());
+    EnumWindows(DescribeShown, 0);
 }
 
 static int Texts(HWND main)
@@ -97,6 +132,8 @@ int main(int argc, char **argv)
                 return 0;
             Sleep(WAIT_STEP_MS);
         }
+        printf("probe: waited %d s for the main window to be shown and active\n", WAIT_LIMIT_MS / 1000);
+        DescribeWaitEnd();
         return 1;
     }
     if (strcmp(command, "menu") == 0) {

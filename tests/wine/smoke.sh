@@ -13,7 +13,11 @@ for tool in Xvfb xdotool import; do
 done
 
 step() { echo "smoke: $*"; }
-fail() { echo "smoke: FAILED: $*" >&2; exit 1; }
+fail() {
+  echo "smoke: FAILED: $*" >&2
+  report_state >&2 || true
+  exit 1
+}
 wine_run() { "$here/wine-run.sh" --prefix "$prefix" --driver x11 "$@"; }
 probe() { wine_run "$bin/probe.exe" "$@" | tr -d '\r'; }
 
@@ -21,10 +25,36 @@ rm -rf "$out"
 mkdir -p "$out/run"
 cp "$data"/[3-6]dct.idx "$data"/unmuddle.hlp "$out/run/"
 
-# A display of our own; the first free number from 91.
-display=91
-while [[ -e /tmp/.X11-unix/X$display || -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
-Xvfb :$display -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+# A wait that ran out says what it saw: the Wine processes of this prefix
+# and how long they have run, the X windows, and a screenshot.
+report_state() {
+  if [[ -n $program ]] && kill -0 "$program" 2>/dev/null; then
+    echo "smoke: the program is running"
+  elif [[ -n $program ]]; then
+    local status=0
+    wait "$program" || status=$?
+    echo "smoke: the program has ended, with exit status $status"
+  fi
+  echo "smoke: Wine's processes in $prefix (pid, state, seconds, CPU seconds, command):"
+  local pid
+  for pid in $(pgrep -f 'wineserver|\.exe' || true); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$prefix" || continue
+    echo "  $(ps -o pid=,stat=,etimes=,times=,args= -p "$pid" | cut -c1-150)"
+  done
+  [[ -n ${DISPLAY:-} ]] || return 0
+  echo "smoke: the windows on $DISPLAY:"
+  local window
+  for window in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    echo "  $window \"$(xdotool getwindowname "$window" 2>/dev/null)\" $(xdotool getwindowgeometry "$window" 2>/dev/null | tail -n +2 | tr -s ' \n' ' ')"
+  done
+  echo "smoke: the focus: $(xdotool getwindowfocus 2>/dev/null || echo none)"
+  import -window root "$out/failed.png" 2>/dev/null && echo "smoke: screenshot: $out/failed.png"
+}
+
+# A display of our own. -displayfd lets the server take a free number (one
+# that no other server holds, in a chroot too, where the abstract sockets are
+# the host's) and writes it once it accepts connections.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
 xvfb=$!
 program=
 cleanup() {
@@ -33,13 +63,18 @@ cleanup() {
   WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
 }
 trap cleanup EXIT
+for _ in $(seq 300); do
+  [[ -s $out/display ]] && break
+  kill -0 "$xvfb" 2>/dev/null || fail "Xvfb exited: $(cat "$out/xvfb.log")"
+  sleep 0.1
+done
+read -r display <"$out/display" || fail "Xvfb gave no display number within 30 s"
 export DISPLAY=:$display
-for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
 
 step "starting unmuddle.exe on display $DISPLAY"
 (cd "$out/run" && exec "$here/wine-run.sh" --prefix "$prefix" --driver x11 "$bin/unmuddle.exe") &
 program=$!
-probe wait || fail "the main window did not appear, or never became active"
+probe wait || fail "the main window did not appear, or never became active (see above for what the wait saw)"
 window=$(timeout 30 xdotool search --sync --name '^Un-Muddle$' | head -1)
 [[ -n $window ]] || fail "no X window titled Un-Muddle"
 
