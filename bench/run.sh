@@ -52,8 +52,8 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   fi
   echo "$me: installing ${missing[*]}" >&2
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  "$repo"/scripts/apt-get.sh update -qq
+  "$repo"/scripts/apt-get.sh install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 # --- The build ---------------------------------------------------------------

@@ -13,6 +13,7 @@
 set -euo pipefail
 
 me=test-package.sh
+apt_get=$(cd "$(dirname "$0")/.." && pwd)/scripts/apt-get.sh   # waits out another apt run
 usage() { echo "usage: $me [--staged] BUILD_DIR" >&2; exit 2; }
 staged=0
 if [[ ${1:-} == --staged ]]; then
@@ -72,7 +73,7 @@ package_installed() {
 }
 
 remove_package() {
-  DEBIAN_FRONTEND=noninteractive apt-get remove -y unmuddle >"$work/remove.log" 2>&1 ||
+  DEBIAN_FRONTEND=noninteractive "$apt_get" remove -y unmuddle >"$work/remove.log" 2>&1 ||
     { cat "$work/remove.log" >&2; return 1; }
 }
 
@@ -154,7 +155,7 @@ sed 's/^/  /' "$work/lintian.log"
 if [[ $staged -eq 0 ]]; then
   root=
   touch "$marker"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$deb" \
+  DEBIAN_FRONTEND=noninteractive "$apt_get" install -y --no-install-recommends "$deb" \
     >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "apt-get could not install the package"; }
   package_installed || fail "dpkg does not list unmuddle as installed"
   note "installed with apt-get"

@@ -32,5 +32,5 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 echo "setup.sh: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-apt-get update
-apt-get install -y --no-install-recommends "${missing[@]}"
+"$(dirname "$0")"/apt-get.sh update
+"$(dirname "$0")"/apt-get.sh install -y --no-install-recommends "${missing[@]}"

@@ -22,8 +22,8 @@ if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char *, unsigned long) { 
      clang++ -x c++ -fsanitize=fuzzer -o /dev/null - 2>/dev/null; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
-  $sudo apt-get update
-  $sudo apt-get install -y clang libclang-rt-14-dev
+  $sudo scripts/apt-get.sh update
+  $sudo scripts/apt-get.sh install -y clang libclang-rt-14-dev
 fi
 
 cmake --preset fuzz >/dev/null

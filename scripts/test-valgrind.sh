@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if ! command -v valgrind >/dev/null; then
-  apt-get update
-  apt-get install -y valgrind
+  scripts/apt-get.sh update
+  scripts/apt-get.sh install -y valgrind
 fi
 
 # Debug keeps the core's asserts on; valgrind needs no sanitizer build.

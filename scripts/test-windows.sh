@@ -48,8 +48,8 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   fi
   echo "test-windows.sh: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update
-  apt-get install -y "${missing[@]}"
+  scripts/apt-get.sh update
+  scripts/apt-get.sh install -y "${missing[@]}"
   phase_done packages "installed ${missing[*]}"
 else
   phase_done packages "all there"
