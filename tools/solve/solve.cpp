@@ -1,16 +1,21 @@
-// unmuddle-solve: the Solve button on the command line, and one practice
-// puzzle on request. Kept to stdio and linked statically so it starts fast.
+// unmuddle-solve: the Solve button on the command line, one practice puzzle
+// on request, and the searches over a plain word list (searches.cpp). Kept
+// to stdio and linked statically so it starts fast.
 #include <errno.h>
+#include <limits.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "lookup/solver.h"
 #include "practice/practice.h"
+#include "tools/solve/searches.h"
 
-#define TOOL "unmuddle-solve"
 #define MESSAGE_SIZE 200   // room for the formatted failure texts
 #define MIN_PRACTICE 3     // shortest practice words
 #define MAX_PRACTICE 6     // longest practice words
@@ -19,6 +24,9 @@ static void PrintHelp(void) {
     printf(
         "Usage: " TOOL " [--dir DIR] WORD...\n"
         "       " TOOL " [--dir DIR] --practice MIN MAX\n"
+        "       " TOOL " [--list FILE] --within LETTERS [--min-length N] [--limit N]\n"
+        "       " TOOL " [--list FILE] --phrase LETTERS [--words N | --pattern LENGTHS]\n"
+        "                      [--with WORD] [--min-length N] [--limit N]\n"
         "\n"
         "Solves scrambled words as the Solve button of Un-Muddle does. Each WORD\n"
         "is cut to 8 characters and upper-cased, then looked up in the dictionary\n"
@@ -42,8 +50,44 @@ static void PrintHelp(void) {
         "  --help              show this help\n"
         "  --                  end of options, for a word that starts with '-'\n"
         "\n"
+        "Searches, on a plain word list (one word a line), one answer a line:\n"
+        "  --within LETTERS    every word spelled from some of the letters, each\n"
+        "                      letter used at most as often as given; longest\n"
+        "                      first, then alphabetical\n"
+        "  --phrase LETTERS    every multi-word anagram of the letters, each\n"
+        "                      combination once, its words in alphabetical order\n"
+        "                      (a word may stand in it more than once)\n"
+        "  --words N           at most N words in a phrase (default 3)\n"
+        "  --pattern LENGTHS   the phrase's word lengths in order, as a puzzle's\n"
+        "                      blanks show them, e.g. \"4 3\": the words then follow\n"
+        "                      the pattern, words of one length alphabetical among\n"
+        "                      themselves, and --words is ignored; the lengths must\n"
+        "                      add up to the letters\n"
+        "  --with WORD         only the phrases that hold WORD\n"
+        "  --min-length N      leave out words shorter than N letters\n"
+        "  --limit N           stop after N lines\n"
+        "  --list FILE         the word list; without it, words.txt in DIR, then in\n"
+        "                      the current folder, then in the data folder installed\n"
+        "                      with the program\n"
+        "LETTERS may hold spaces, and '?' for any one letter. A query holds at most\n"
+        "%d letters and blanks, and at most %d blanks: every blank lets words with\n"
+        "one more letter of any kind take part, so each one multiplies the search\n"
+        "and its answers many times over, and beyond two a phrase search runs long\n"
+        "and answers more than anyone could read.\n"
+        "\n"
+        "A WORD, or LETTERS, of \"-\" reads words (or queries) from standard input,\n"
+        "one a line. In a search each query's answers then end with an empty line,\n"
+        "and a query that is wrong gets its message and the next one goes on.\n"
+        "A closed output pipe (as with | head) ends a search quietly. A search\n"
+        "that runs over a second shows its progress on standard error when that\n"
+        "is a terminal.\n"
+        "\n"
         "Exit status: 0 when every word was looked up, 1 when any word failed or\n"
-        "DIR cannot be entered, 2 for a usage error.\n");
+        "DIR cannot be entered, 2 for a usage error. A search exits with 0 when it\n"
+        "ran (whether or not it found anything), 1 when the word list cannot be\n"
+        "read or holds no word, the answers cannot be written, or a query read\n"
+        "from standard input was wrong, and 2 for a usage error or a wrong query.\n",
+        SEARCH_MAX_LETTERS, SEARCH_MAX_BLANKS);
 }
 
 static int UsageError(const char *message, const char *arg) {
@@ -129,14 +173,45 @@ static int Practice(long min, long max) {
     return 0;
 }
 
+// Takes the value of the option `name` at argv[*i], given as "--name VALUE"
+// or "--name=VALUE": 1 when it is that option, 0 when it is another, and -1
+// when its value is missing.
+static int OptionValue(int argc, char **argv, int *i, const char *name, const char **value) {
+    size_t n = strlen(name);
+    if (strncmp(argv[*i], name, n) != 0) return 0;
+    if (argv[*i][n] == '=') {
+        *value = argv[*i] + n + 1;
+        return 1;
+    }
+    if (argv[*i][n] != '\0') return 0;
+    if (*i + 1 >= argc) return -1;
+    *value = argv[++*i];
+    return 1;
+}
+
+// A whole number from lo to hi for a search option.
+static int SearchNumber(const char *option, const char *text, long lo, long hi, long *value) {
+    if (ParseNumber(text, value) && *value >= lo && *value <= hi) return 1;
+    char message[MESSAGE_SIZE];
+    snprintf(message, sizeof message, "%s takes a whole number from %ld to %ld, not ", option,
+             lo, hi);
+    UsageError(message, text);
+    return 0;
+}
+
 int main(int argc, char **argv) {
     const char *dir = NULL;
     int practice = 0;
     long practiceMin = 0, practiceMax = 0;
     int first = 1;
+    SearchRequest search;
+    search.argv0 = argv[0];
+    const char *words = NULL, *minLength = NULL, *pattern = NULL, *with = NULL, *limit = NULL;
 
     for (; first < argc; first++) {
         const char *arg = argv[first];
+        const char *value = NULL;
+        int taken = 0;
         if (strcmp(arg, "--") == 0) {
             first++;
             break;
@@ -145,11 +220,9 @@ int main(int argc, char **argv) {
         if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
             PrintHelp();
             return 0;
-        } else if (strcmp(arg, "--dir") == 0) {
-            if (first + 1 >= argc) return UsageError("--dir needs a folder", NULL);
-            dir = argv[++first];
-        } else if (strncmp(arg, "--dir=", 6) == 0) {
-            dir = arg + 6;
+        } else if ((taken = OptionValue(argc, argv, &first, "--dir", &value)) != 0) {
+            if (taken < 0) return UsageError("--dir needs a folder", NULL);
+            dir = value;
         } else if (strcmp(arg, "--practice") == 0) {
             if (first + 2 >= argc) return UsageError("--practice needs MIN and MAX", NULL);
             if (!ParseNumber(argv[first + 1], &practiceMin))
@@ -158,13 +231,73 @@ int main(int argc, char **argv) {
                 return UsageError("--practice: not a number: ", argv[first + 2]);
             practice = 1;
             first += 2;
+        } else if ((taken = OptionValue(argc, argv, &first, "--within", &value)) != 0 ||
+                   (taken = OptionValue(argc, argv, &first, "--phrase", &value)) != 0) {
+            if (taken < 0) return UsageError(arg, " needs LETTERS");
+            if (search.kind != SEARCH_NONE)
+                return UsageError("give one search only, --within or --phrase", NULL);
+            search.kind = strncmp(arg, "--within", 8) == 0 ? SEARCH_WITHIN : SEARCH_PHRASE;
+            search.letters = value;
+        } else if ((taken = OptionValue(argc, argv, &first, "--list", &search.list)) != 0) {
+            if (taken < 0) return UsageError("--list needs a file", NULL);
+        } else if ((taken = OptionValue(argc, argv, &first, "--words", &words)) != 0 ||
+                   (taken = OptionValue(argc, argv, &first, "--min-length", &minLength)) != 0 ||
+                   (taken = OptionValue(argc, argv, &first, "--pattern", &pattern)) != 0 ||
+                   (taken = OptionValue(argc, argv, &first, "--with", &with)) != 0 ||
+                   (taken = OptionValue(argc, argv, &first, "--limit", &limit)) != 0) {
+            if (taken < 0) return UsageError(arg, " needs a value");
         } else {
             return UsageError("unknown option ", arg);
         }
     }
-    int words = argc - first;
-    if (practice && words > 0) return UsageError("--practice takes no words", NULL);
-    if (!practice && words == 0) return UsageError("no word given", NULL);
+    int wordCount = argc - first;
+
+    if (search.kind != SEARCH_NONE) {
+        if (practice) return UsageError("--practice and a search cannot go together", NULL);
+        if (wordCount > 0) return UsageError("a search takes no words: ", argv[first]);
+        if (search.kind == SEARCH_WITHIN && (words || pattern || with))
+            return UsageError("--words, --pattern and --with go with --phrase", NULL);
+        long number;
+        if (words) {
+            if (!SearchNumber("--words", words, 1, SEARCH_MAX_LETTERS, &number)) return 2;
+            search.options.maxWords = (int)number;
+        }
+        if (minLength) {
+            if (!SearchNumber("--min-length", minLength, 1, SEARCH_MAX_LETTERS, &number)) return 2;
+            search.options.minLength = (int)number;
+        }
+        if (limit) {
+            if (!SearchNumber("--limit", limit, 1, LONG_MAX, &number)) return 2;
+            search.limit = number;
+        }
+        std::string error;
+        if (pattern && !ParsePattern(pattern, &search.options.pattern, &error))
+            return UsageError("--pattern: ", error.c_str());
+        if (with) {
+            search.options.with = with;
+            for (const char *p = with; *p; p++) {
+                if (((*p | 0x20) < 'a' || (*p | 0x20) > 'z'))
+                    return UsageError("--with takes a word of letters only, not ", with);
+            }
+            if (*with == '\0') return UsageError("--with needs a word", NULL);
+        }
+        if (dir) {
+            struct stat info;
+            errno = 0;
+            if (stat(dir, &info) != 0 || !S_ISDIR(info.st_mode)) {
+                fprintf(stderr, TOOL ": cannot enter %s: %s\n", dir,
+                        errno != 0 ? strerror(errno) : "not a folder");
+                return 1;
+            }
+        }
+        search.dir = dir;
+        return RunSearch(search);
+    }
+    if (search.list || words || minLength || pattern || with || limit)
+        return UsageError("--list, --words, --min-length, --pattern, --with and --limit "
+                          "go with a search (--within or --phrase)", NULL);
+    if (practice && wordCount > 0) return UsageError("--practice takes no words", NULL);
+    if (!practice && wordCount == 0) return UsageError("no word given", NULL);
 
     if (dir && chdir(dir) != 0) {
         fprintf(stderr, TOOL ": cannot enter %s: %s\n", dir, strerror(errno));
@@ -173,7 +306,15 @@ int main(int argc, char **argv) {
     if (practice) return Practice(practiceMin, practiceMax);
 
     int allFound = 1;
-    for (int i = 0; i < words; i++) allFound &= SolveOne(argv[first + i], i + 1);
+    int number = 1;
+    for (int i = 0; i < wordCount; i++) {
+        if (strcmp(argv[first + i], "-") != 0) {
+            allFound &= SolveOne(argv[first + i], number++);
+            continue;
+        }
+        std::string line;
+        while (ReadStdinLine(&line)) allFound &= SolveOne(line.c_str(), number++);
+    }
     if (fflush(stdout) != 0) {
         fprintf(stderr, TOOL ": cannot write the answers: %s\n", strerror(errno));
         return 1;

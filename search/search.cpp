@@ -1,0 +1,725 @@
+// The searches: candidates filtered once per query, then a depth-first walk
+// that hands each level only the candidates that still fit the letters left,
+// and finds the last word of a phrase in a table of letter-count vectors
+// instead of trying every candidate.
+#include "search/search.h"
+
+#include <assert.h>
+#include <string.h>
+
+#include <algorithm>
+#include <numeric>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#define COUNTS_SIZE 32                          // a count vector: 26 letters, padded
+#define LINE_SIZE (2 * SEARCH_MAX_LETTERS + 1)  // the longest line: one-letter words and spaces
+
+namespace {
+
+// How often each letter occurs, one byte a letter (a query holds at most
+// SEARCH_MAX_LETTERS, so no count overflows a byte or its top bit).
+struct alignas(16) Counts {
+    uint8_t n[COUNTS_SIZE];
+};
+
+// Letter weights of an additive hash: the hash of a difference of two count
+// vectors is the difference of their hashes.
+const uint64_t LETTER_KEYS[SEARCH_ALPHABET] = {
+    0x9E3779B97F4A7C15u, 0xBF58476D1CE4E5B9u, 0x94D049BB133111EBu, 0xD6E8FEB86659FD93u,
+    0xA0761D6478BD642Fu, 0xE7037ED1A0B428DBu, 0x8EBC6AF09C88C6E3u, 0x589965CC75374CC3u,
+    0x1D8E4E27C47D124Fu, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u, 0xD3A2646C9E3779B9u,
+    0xFF51AFD7ED558CCDu, 0xC4CEB9FE1A85EC53u, 0x2545F4914F6CDD1Du, 0x9FB21C651E98DF25u,
+    0xB492B66FBE98F273u, 0x9AE16A3B2F90404Fu, 0xCBF29CE484222325u, 0x87C37B91114253D5u,
+    0x4CF5AD432745937Fu, 0x52DCE729DA3ED6C1u, 0xE6546B64A8F1CF8Bu, 0x6C62272E07BB0142u,
+    0xA5A5A5A5C3C3C3C3u, 0x3C6EF372FE94F82Bu,
+};
+
+uint64_t HashOf(const Counts &c)
+{
+    uint64_t h = 0;
+    for (int k = 0; k < SEARCH_ALPHABET; k++)
+        h += c.n[k] * LETTER_KEYS[k];
+    return h;
+}
+
+#if defined(__SSE2__)
+
+// c <= r in every letter.
+inline bool FitsExactly(const Counts &c, const Counts &r)
+{
+    __m128i c0 = _mm_load_si128((const __m128i *)c.n), c1 = _mm_load_si128((const __m128i *)c.n + 1);
+    __m128i r0 = _mm_load_si128((const __m128i *)r.n), r1 = _mm_load_si128((const __m128i *)r.n + 1);
+    __m128i over = _mm_or_si128(_mm_subs_epu8(c0, r0), _mm_subs_epu8(c1, r1));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// The letters of c beyond those of r, summed: what blanks must stand for.
+inline int Excess(const Counts &c, const Counts &r)
+{
+    __m128i c0 = _mm_load_si128((const __m128i *)c.n), c1 = _mm_load_si128((const __m128i *)c.n + 1);
+    __m128i r0 = _mm_load_si128((const __m128i *)r.n), r1 = _mm_load_si128((const __m128i *)r.n + 1);
+    __m128i over = _mm_add_epi8(_mm_subs_epu8(c0, r0), _mm_subs_epu8(c1, r1));
+    __m128i sums = _mm_sad_epu8(over, _mm_setzero_si128());
+    return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+}
+
+// max(r - c, 0) in every letter.
+inline Counts Minus(const Counts &r, const Counts &c)
+{
+    Counts out;
+    __m128i c0 = _mm_load_si128((const __m128i *)c.n), c1 = _mm_load_si128((const __m128i *)c.n + 1);
+    __m128i r0 = _mm_load_si128((const __m128i *)r.n), r1 = _mm_load_si128((const __m128i *)r.n + 1);
+    _mm_store_si128((__m128i *)out.n, _mm_subs_epu8(r0, c0));
+    _mm_store_si128((__m128i *)out.n + 1, _mm_subs_epu8(r1, c1));
+    return out;
+}
+
+inline bool Same(const Counts &a, const Counts &b)
+{
+    __m128i a0 = _mm_load_si128((const __m128i *)a.n), a1 = _mm_load_si128((const __m128i *)a.n + 1);
+    __m128i b0 = _mm_load_si128((const __m128i *)b.n), b1 = _mm_load_si128((const __m128i *)b.n + 1);
+    __m128i eq = _mm_and_si128(_mm_cmpeq_epi8(a0, b0), _mm_cmpeq_epi8(a1, b1));
+    return _mm_movemask_epi8(eq) == 0xFFFF;
+}
+
+#else
+
+inline bool FitsExactly(const Counts &c, const Counts &r)
+{
+    unsigned over = 0;
+    for (int k = 0; k < COUNTS_SIZE; k++)
+        over |= c.n[k] > r.n[k];
+    return over == 0;
+}
+
+inline int Excess(const Counts &c, const Counts &r)
+{
+    int over = 0;
+    for (int k = 0; k < COUNTS_SIZE; k++)
+        over += c.n[k] > r.n[k] ? c.n[k] - r.n[k] : 0;
+    return over;
+}
+
+inline Counts Minus(const Counts &r, const Counts &c)
+{
+    Counts out;
+    for (int k = 0; k < COUNTS_SIZE; k++)
+        out.n[k] = (uint8_t)(r.n[k] > c.n[k] ? r.n[k] - c.n[k] : 0);
+    return out;
+}
+
+inline bool Same(const Counts &a, const Counts &b)
+{
+    return memcmp(a.n, b.n, COUNTS_SIZE) == 0;
+}
+
+#endif
+
+inline char Upper(char c)
+{
+    return (char)(c & ~0x20);
+}
+
+// The list's words that can take part in one query, alphabetical and each
+// once, with what the walk needs of each.
+struct Candidates {
+    std::vector<Counts> counts;
+    std::vector<uint8_t> length;
+    std::vector<uint64_t> hash;
+    std::vector<uint32_t> textAt;  // into text
+    std::string text;              // the words upper-cased, back to back
+
+    size_t Count() const { return length.size(); }
+    const char *Text(uint32_t i) const { return text.data() + textAt[i]; }
+};
+
+bool TextLess(const Candidates &c, uint32_t a, uint32_t b)
+{
+    int order = memcmp(c.Text(a), c.Text(b), std::min(c.length[a], c.length[b]));
+    return order != 0 ? order < 0 : c.length[a] < c.length[b];
+}
+
+bool TextSame(const Candidates &c, uint32_t a, uint32_t b)
+{
+    return c.length[a] == c.length[b] && memcmp(c.Text(a), c.Text(b), c.length[a]) == 0;
+}
+
+Counts CountsOf(const SearchLetters &letters)
+{
+    Counts q;
+    memset(&q, 0, sizeof q);
+    memcpy(q.n, letters.counts, SEARCH_ALPHABET);
+    return q;
+}
+
+// The set bits of x, but 3 for any more: no query has more than two blanks,
+// and this needs no popcount instruction.
+inline int BitsUpToThree(unsigned x)
+{
+    unsigned one = x & (x - 1), two = one & (one - 1);
+    return (x != 0) + (one != 0) + (two != 0);
+}
+
+// Counts a word's letters that are not among the given ones: with one vector
+// compare for each given letter when the word fits in one load, else with a
+// table.
+class LetterTest {
+public:
+    explicit LetterTest(const Counts &q)
+    {
+        for (int c = 0; c < 256; c++) {
+            unsigned letter = (unsigned)(c | 0x20) - 'a';
+            notGiven_[c] = letter < SEARCH_ALPHABET && q.n[letter] == 0;
+        }
+#if defined(__SSE2__)
+        for (int k = 0; k < SEARCH_ALPHABET; k++) {
+            if (q.n[k] != 0)
+                given_[distinct_++] = _mm_set1_epi8((char)('a' + k));
+        }
+#endif
+    }
+
+    // Whether 16 bytes can be loaded at word (the list's text ends at end).
+    int Missing(const unsigned char *word, int n, const unsigned char *end) const
+    {
+#if defined(__SSE2__)
+        if (n <= 16 && end - word >= 16) {
+            __m128i v = _mm_or_si128(_mm_loadu_si128((const __m128i *)word), _mm_set1_epi8(0x20));
+            __m128i found = _mm_setzero_si128();
+            for (int k = 0; k < distinct_; k++)
+                found = _mm_or_si128(found, _mm_cmpeq_epi8(v, given_[k]));
+            return BitsUpToThree(~(unsigned)_mm_movemask_epi8(found) & ((1u << n) - 1));
+        }
+#endif
+        int missing = 0;
+        for (int i = 0; i < n; i++)
+            missing += notGiven_[word[i]];
+        return missing;
+    }
+
+private:
+    uint8_t notGiven_[256];
+#if defined(__SSE2__)
+    __m128i given_[SEARCH_ALPHABET];
+    int distinct_ = 0;
+#endif
+};
+
+// Keeps the words of allowed lengths that the letters (and blanks) can spell,
+// in one pass over the list.
+WordCounts FilterCandidates(const WordList &list, const Counts &q, int blanks,
+                            const bool *lengthOk, Candidates *out)
+{
+    LetterTest test(q);
+    const unsigned char *text = (const unsigned char *)list.text;
+    const unsigned char *end = text + list.size;
+    Candidates c;
+    WordCounts counts = ScanWords(list, lengthOk, [&](const WordChunk &chunk) {
+        for (int k = 0; k < chunk.count; k++) {
+            const unsigned char *word = text + chunk.start[k];
+            int n = chunk.length[k];
+            if (test.Missing(word, n, end) > blanks)
+                continue;
+            Counts letters;
+            memset(&letters, 0, sizeof letters);
+            for (int i = 0; i < n; i++)
+                letters.n[(word[i] | 0x20) - 'a']++;
+            if (Excess(letters, q) > blanks)
+                continue;
+            c.textAt.push_back((uint32_t)c.text.size());
+            for (int i = 0; i < n; i++)
+                c.text.push_back(Upper((char)word[i]));
+            c.counts.push_back(letters);
+            c.length.push_back((uint8_t)n);
+        }
+    });
+
+    // Lists are usually sorted already; sort and drop repeats only when not.
+    size_t count = c.Count();
+    std::vector<uint32_t> order(count);
+    std::iota(order.begin(), order.end(), 0u);
+    bool sorted = true;
+    for (size_t i = 1; i < count && sorted; i++)
+        sorted = TextLess(c, (uint32_t)(i - 1), (uint32_t)i);
+    if (!sorted) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](uint32_t a, uint32_t b) { return TextLess(c, a, b); });
+        order.erase(std::unique(order.begin(), order.end(),
+                                [&](uint32_t a, uint32_t b) { return TextSame(c, a, b); }),
+                    order.end());
+    }
+
+    out->counts.resize(order.size());
+    out->length.resize(order.size());
+    out->hash.resize(order.size());
+    out->textAt.resize(order.size());
+    out->text.clear();
+    for (size_t i = 0; i < order.size(); i++) {
+        uint32_t from = order[i];
+        out->counts[i] = c.counts[from];
+        out->length[i] = c.length[from];
+        out->hash[i] = HashOf(c.counts[from]);
+        out->textAt[i] = (uint32_t)out->text.size();
+        out->text.append(c.Text(from), c.length[from]);
+    }
+    return counts;
+}
+
+// Tells the output what the list held; false when it says to stop there.
+bool Listed(const SearchOutput &output, const WordCounts &counts)
+{
+    return output.listed == nullptr || output.listed(output.context, counts);
+}
+
+// Candidates grouped by their letter-count vector (anagrams of each other),
+// found by the vector's hash.
+struct AnagramTable {
+    std::vector<uint32_t> members;  // candidate numbers, group by group, ascending in each
+    std::vector<uint32_t> groupAt;  // first member of each group, and one past the last
+    std::vector<uint32_t> slots;    // group number + 1, or 0 for an empty slot
+    uint64_t mask = 0;
+
+    void Build(const Candidates &c)
+    {
+        size_t n = c.Count();
+        members.resize(n);
+        std::iota(members.begin(), members.end(), 0u);
+        std::sort(members.begin(), members.end(), [&](uint32_t a, uint32_t b) {
+            if (c.hash[a] != c.hash[b])
+                return c.hash[a] < c.hash[b];
+            int order = memcmp(c.counts[a].n, c.counts[b].n, COUNTS_SIZE);
+            return order != 0 ? order < 0 : a < b;
+        });
+        groupAt.clear();
+        for (size_t i = 0; i < n; i++) {
+            if (i == 0 || !Same(c.counts[members[i]], c.counts[members[i - 1]]))
+                groupAt.push_back((uint32_t)i);
+        }
+        groupAt.push_back((uint32_t)n);
+        size_t size = 16;
+        while (size < 2 * groupAt.size())
+            size *= 2;
+        slots.assign(size, 0);
+        mask = size - 1;
+        for (size_t g = 0; g + 1 < groupAt.size(); g++) {
+            uint64_t at = c.hash[members[groupAt[g]]] & mask;
+            while (slots[at] != 0)
+                at = (at + 1) & mask;
+            slots[at] = (uint32_t)(g + 1);
+        }
+    }
+
+    // The group with exactly these counts, as [*first, *last), or false.
+    bool Find(const Candidates &c, uint64_t hash, const Counts &counts, uint32_t *first,
+              uint32_t *last) const
+    {
+        for (uint64_t at = hash & mask; slots[at] != 0; at = (at + 1) & mask) {
+            uint32_t g = slots[at] - 1;
+            uint32_t m = members[groupAt[g]];
+            if (c.hash[m] == hash && Same(c.counts[m], counts)) {
+                *first = groupAt[g];
+                *last = groupAt[g + 1];
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// One phrase search: the candidates, the table, and for each level of the
+// walk the candidates that still fit, split into one run per word length
+// that the slots still to fill can take (one run in all without a pattern).
+class PhraseWalk {
+public:
+    PhraseWalk(const Candidates &c, const AnagramTable &table, const SearchOutput &output)
+        : c_(c), table_(table), output_(output)
+    {
+    }
+
+    // slotLength: each slot's length, 0 for any. fixedWord: a candidate every
+    // line holds besides the slots, or -1; fixedPattern: where it goes.
+    bool Run(const Counts &q, int letters, int blanks, const std::vector<int> &slotLength,
+             int32_t fixedWord, const std::vector<int> &fullPattern)
+    {
+        slots_ = (int)slotLength.size();
+        fixedWord_ = fixedWord;
+        fullPattern_ = fullPattern;
+        if (slots_ == 0) {
+            if (fixedWord_ >= 0 && letters == 0 && blanks == 0)
+                Emit(0);
+            return !stopped_;
+        }
+
+        // Runs: the distinct slot lengths in ascending order (0 alone when free).
+        runLength_.clear();
+        for (int length : slotLength)
+            runLength_.push_back(length);
+        std::sort(runLength_.begin(), runLength_.end());
+        runLength_.erase(std::unique(runLength_.begin(), runLength_.end()), runLength_.end());
+        runs_ = (int)runLength_.size();
+        slotRun_.resize(slots_);
+        for (int d = 0; d < slots_; d++)
+            slotRun_[d] = (int)(std::find(runLength_.begin(), runLength_.end(), slotLength[d]) -
+                                runLength_.begin());
+        // The slot before each that drew from the same run: its word is the
+        // least this one may take, so each combination comes out once.
+        previousSame_.assign(slots_, -1);
+        for (int d = 0; d < slots_; d++) {
+            for (int e = d - 1; e >= 0; e--) {
+                if (slotRun_[e] == slotRun_[d]) {
+                    previousSame_[d] = e;
+                    break;
+                }
+            }
+        }
+        // Whether a run is still needed by a slot after d.
+        neededAfter_.assign((size_t)slots_ * runs_, 0);
+        for (int d = 0; d < slots_; d++)
+            for (int e = d + 1; e < slots_; e++)
+                neededAfter_[(size_t)d * runs_ + slotRun_[e]] = 1;
+
+        size_t n = c_.Count();
+        lists_.assign((size_t)(slots_ + 1) * (n + 1), 0);
+        runAt_.assign((size_t)(slots_ + 1) * (runs_ + 1), 0);
+        stack_.assign(slots_ + 1, 0);
+
+        // Level 0: every candidate of a run's length that fits, ascending
+        // (a fixed word may have taken letters that the filter allowed).
+        uint32_t *list = lists_.data();
+        uint32_t *at = runAt_.data();
+        uint32_t kept = 0;
+        for (int r = 0; r < runs_; r++) {
+            at[r] = kept;
+            for (uint32_t i = 0; i < n; i++) {
+                if ((runLength_[r] == 0 || c_.length[i] == runLength_[r]) &&
+                    Excess(c_.counts[i], q) <= blanks)
+                    list[kept++] = i;
+            }
+        }
+        at[runs_] = kept;
+        return Level(0, q, letters, blanks, HashOf(q));
+    }
+
+private:
+    uint32_t *ListOf(int d) { return lists_.data() + (size_t)d * (c_.Count() + 1); }
+    uint32_t *RunAtOf(int d) { return runAt_.data() + (size_t)d * (runs_ + 1); }
+
+    bool Level(int d, const Counts &r, int rest, int blanks, uint64_t hash)
+    {
+        const uint32_t *list = ListOf(d);
+        const uint32_t *at = RunAtOf(d);
+        int run = slotRun_[d];
+        int after = slots_ - d - 1;
+        uint32_t from = at[run], to = at[run + 1];
+        for (uint32_t p = from; p < to; p++) {
+            uint32_t i = list[p];
+            if (d == 0 && output_.progress != nullptr)
+                output_.progress(output_.context, p - from, to - from);
+            const Counts &w = c_.counts[i];
+            int used = blanks == 0 ? 0 : Excess(w, r);
+            Counts left = Minus(r, w);
+            int leftRest = rest - (c_.length[i] - used);
+            int leftBlanks = blanks - used;
+            uint64_t leftHash = used == 0 ? hash - c_.hash[i] : HashOf(left);
+            stack_[d] = i;
+
+            if (leftRest == 0 && leftBlanks == 0) {
+                if (!Emit(d + 1))
+                    return false;
+                continue;
+            }
+            if (after == 0)
+                continue;
+            if (after == 1 && leftBlanks == 0) {
+                // The last word has exactly the letters left: look it up.
+                uint32_t first, last;
+                if (!table_.Find(c_, leftHash, left, &first, &last))
+                    continue;
+                int e = previousSame_[d + 1];
+                uint32_t least = e < 0 ? 0 : e == d ? i : stack_[e];
+                for (uint32_t m = first; m < last; m++) {
+                    uint32_t j = table_.members[m];
+                    if (j < least)
+                        continue;
+                    stack_[d + 1] = j;
+                    if (!Emit(d + 2))
+                        return false;
+                }
+                continue;
+            }
+
+            // The next level: what still fits, from this word on in its own run.
+            uint32_t *next = ListOf(d + 1);
+            uint32_t *nextAt = RunAtOf(d + 1);
+            uint32_t kept = 0;
+            const uint8_t *needed = &neededAfter_[(size_t)d * runs_];
+            for (int t = 0; t < runs_; t++) {
+                nextAt[t] = kept;
+                if (!needed[t])
+                    continue;
+                uint32_t q = t == run ? p : at[t];
+                uint32_t end = at[t + 1];
+                if (leftBlanks == 0) {
+                    for (; q < end; q++) {
+                        uint32_t j = list[q];
+                        next[kept] = j;
+                        kept += FitsExactly(c_.counts[j], left);
+                    }
+                } else {
+                    for (; q < end; q++) {
+                        uint32_t j = list[q];
+                        next[kept] = j;
+                        kept += Excess(c_.counts[j], left) <= leftBlanks;
+                    }
+                }
+            }
+            nextAt[runs_] = kept;
+            int nextRun = slotRun_[d + 1];
+            if (nextAt[nextRun] == nextAt[nextRun + 1])
+                continue;
+            if (!Level(d + 1, left, leftRest, leftBlanks, leftHash))
+                return false;
+        }
+        return true;
+    }
+
+    // Writes the line of stack_[0..depth-1] and the fixed word, if any.
+    bool Emit(int depth)
+    {
+        uint32_t words[SEARCH_MAX_LETTERS + 1];
+        int n = 0;
+        for (int k = 0; k < depth; k++)
+            words[n++] = stack_[k];
+        if (fixedWord_ >= 0) {
+            if (fullPattern_.empty()) {
+                // In alphabetical order among the others.
+                int k = n;
+                while (k > 0 && words[k - 1] > (uint32_t)fixedWord_) {
+                    words[k] = words[k - 1];
+                    k--;
+                }
+                words[k] = (uint32_t)fixedWord_;
+                n++;
+            } else {
+                words[n++] = (uint32_t)fixedWord_;
+                // Each pattern place takes the least word of its length left.
+                uint32_t placed[SEARCH_MAX_LETTERS + 1];
+                bool taken[SEARCH_MAX_LETTERS + 1] = {};
+                for (int k = 0; k < n; k++) {
+                    int best = -1;
+                    for (int m = 0; m < n; m++) {
+                        if (!taken[m] && c_.length[words[m]] == fullPattern_[k] &&
+                            (best < 0 || words[m] < words[best]))
+                            best = m;
+                    }
+                    assert(best >= 0);
+                    taken[best] = true;
+                    placed[k] = words[best];
+                }
+                memcpy(words, placed, sizeof(uint32_t) * n);
+            }
+        }
+        char line[LINE_SIZE];
+        size_t size = 0;
+        for (int k = 0; k < n; k++) {
+            if (k > 0)
+                line[size++] = ' ';
+            memcpy(line + size, c_.Text(words[k]), c_.length[words[k]]);
+            size += c_.length[words[k]];
+        }
+        if (!output_.line(output_.context, line, size))
+            stopped_ = true;
+        return !stopped_;
+    }
+
+    const Candidates &c_;
+    const AnagramTable &table_;
+    const SearchOutput &output_;
+    int slots_ = 0, runs_ = 0;
+    int32_t fixedWord_ = -1;
+    std::vector<int> fullPattern_;
+    std::vector<int> runLength_, slotRun_, previousSame_;
+    std::vector<uint8_t> neededAfter_;
+    std::vector<uint32_t> lists_, runAt_, stack_;
+    bool stopped_ = false;
+};
+
+// The candidate number of an upper-cased word, or -1.
+int32_t FindCandidate(const Candidates &c, const std::string &word)
+{
+    uint32_t lo = 0, hi = (uint32_t)c.Count();
+    while (lo < hi) {
+        uint32_t mid = lo + (hi - lo) / 2;
+        int order = memcmp(c.Text(mid), word.data(), std::min<size_t>(c.length[mid], word.size()));
+        bool less = order != 0 ? order < 0 : c.length[mid] < word.size();
+        if (less)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo < c.Count() && c.length[lo] == word.size() &&
+        memcmp(c.Text(lo), word.data(), word.size()) == 0)
+        return (int32_t)lo;
+    return -1;
+}
+
+std::string UpperCased(const std::string &word)
+{
+    std::string out = word;
+    for (char &ch : out)
+        ch = Upper(ch);
+    return out;
+}
+
+}  // namespace
+
+LettersResult ParseLetters(const char *text, SearchLetters *out, unsigned char *bad)
+{
+    memset(out, 0, sizeof *out);
+    int total = 0;
+    for (const unsigned char *p = (const unsigned char *)text; *p != '\0'; p++) {
+        unsigned letter = (unsigned)(*p | 0x20) - 'a';
+        if (letter < SEARCH_ALPHABET) {
+            out->counts[letter]++;
+            out->letters++;
+        } else if (*p == SEARCH_BLANK) {
+            out->blanks++;
+        } else if (*p == ' ') {
+            continue;
+        } else {
+            *bad = *p;
+            return LETTERS_BAD_CHARACTER;
+        }
+        if (++total > SEARCH_MAX_LETTERS)
+            return LETTERS_TOO_MANY;
+    }
+    if (out->blanks > SEARCH_MAX_BLANKS)
+        return LETTERS_TOO_MANY_BLANKS;
+    if (total == 0)
+        return LETTERS_NONE;
+    return LETTERS_OK;
+}
+
+bool ParsePattern(const char *text, std::vector<int> *lengths, std::string *error)
+{
+    lengths->clear();
+    const char *p = text;
+    for (;;) {
+        while (*p == ' ' || *p == ',')
+            p++;
+        if (*p == '\0')
+            break;
+        if (*p < '0' || *p > '9') {
+            *error = "a pattern holds word lengths (numbers) and spaces only";
+            return false;
+        }
+        long value = 0;
+        while (*p >= '0' && *p <= '9') {
+            value = value * 10 + (*p - '0');
+            if (value > SEARCH_MAX_LETTERS)
+                break;
+            p++;
+        }
+        if (value < 1 || value > SEARCH_MAX_LETTERS) {
+            *error = "a word length in a pattern is 1 to " + std::to_string(SEARCH_MAX_LETTERS);
+            return false;
+        }
+        lengths->push_back((int)value);
+    }
+    if (lengths->empty()) {
+        *error = "a pattern needs at least one word length";
+        return false;
+    }
+    return true;
+}
+
+bool SearchWithin(const WordList &list, const SearchLetters &letters,
+                  const SearchOptions &options, const SearchOutput &output)
+{
+    Counts q = CountsOf(letters);
+    bool lengthOk[WORD_LENGTH_CAP + 1] = {};
+    for (int n = std::max(options.minLength, 1); n <= letters.letters + letters.blanks; n++)
+        lengthOk[n] = true;
+    Candidates c;
+    if (!Listed(output, FilterCandidates(list, q, letters.blanks, lengthOk, &c)))
+        return false;
+
+    std::vector<uint32_t> order(c.Count());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return c.length[a] > c.length[b]; });
+    for (uint32_t i : order) {
+        if (!output.line(output.context, c.Text(i), c.length[i]))
+            return false;
+    }
+    return true;
+}
+
+bool SearchPhrase(const WordList &list, const SearchLetters &letters,
+                  const SearchOptions &options, const SearchOutput &output)
+{
+    int total = letters.letters + letters.blanks;
+    if (!options.pattern.empty() &&
+        std::accumulate(options.pattern.begin(), options.pattern.end(), 0) != total)
+        return true;
+    bool lengthOk[WORD_LENGTH_CAP + 1] = {};
+    if (options.pattern.empty()) {
+        for (int n = std::max(options.minLength, 1); n <= total; n++)
+            lengthOk[n] = true;
+    } else {
+        for (int n : options.pattern)
+            lengthOk[n] = n >= options.minLength && n <= total;
+    }
+    Counts q = CountsOf(letters);
+    Candidates c;
+    if (!Listed(output, FilterCandidates(list, q, letters.blanks, lengthOk, &c)))
+        return false;
+    AnagramTable table;
+    table.Build(c);
+
+    std::vector<int> slots = options.pattern;
+    if (slots.empty())
+        slots.assign((size_t)std::max(0, std::min(options.maxWords, total)), 0);
+    int rest = letters.letters;
+    int blanks = letters.blanks;
+    int32_t fixed = -1;
+    if (!options.with.empty()) {
+        fixed = FindCandidate(c, UpperCased(options.with));
+        if (fixed < 0)
+            return true;  // not a word these letters can spell: no phrase holds it
+        int used = Excess(c.counts[fixed], q);
+        q = Minus(q, c.counts[fixed]);
+        rest -= c.length[fixed] - used;
+        blanks -= used;
+        std::vector<int>::iterator slot =
+            options.pattern.empty() ? slots.begin()
+                                    : std::find(slots.begin(), slots.end(), (int)c.length[fixed]);
+        if (slot == slots.end())
+            return true;
+        slots.erase(slot);
+    }
+    PhraseWalk walk(c, table, output);
+    return walk.Run(q, rest, blanks, slots, fixed, options.pattern);
+}
+
+bool WordListHolds(const WordList &list, const std::string &word)
+{
+    bool lengthOk[WORD_LENGTH_CAP + 1] = {};
+    if (word.empty() || word.size() >= WORD_LENGTH_CAP)
+        return false;
+    lengthOk[word.size()] = true;
+    bool found = false;
+    ScanWords(list, lengthOk, [&](const WordChunk &chunk) {
+        for (int k = 0; k < chunk.count && !found; k++) {
+            const char *text = list.text + chunk.start[k];
+            size_t i = 0;
+            while (i < word.size() && (text[i] | 0x20) == (word[i] | 0x20))
+                i++;
+            found = i == word.size();
+        }
+    });
+    return found;
+}

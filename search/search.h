@@ -1,0 +1,87 @@
+// The command-line solver's searches over a plain word list: the words
+// within a set of letters, and the multi-word anagrams (phrases) of them,
+// freely or to a pattern of word lengths, with '?' for any one letter.
+//
+// Each search filters the list once into candidate words, each with its
+// letter-count vector, then combines candidates in one canonical order only
+// (alphabetical, a word again allowed), never a permutation twice, pruning
+// by the letters left. Answers are handed out one line at a time as they are
+// found, so memory does not grow with them.
+#ifndef UNMUDDLE_SEARCH_SEARCH_H
+#define UNMUDDLE_SEARCH_SEARCH_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "search/word_list.h"
+
+#define SEARCH_ALPHABET 26     // letters 'A'..'Z'
+#define SEARCH_MAX_LETTERS 64  // letters and blanks in one query
+#define SEARCH_MAX_BLANKS 2    // '?' in one query: each multiplies the words that can take part
+#define SEARCH_BLANK '?'       // stands for any one letter
+
+// The letters of a query, counted.
+struct SearchLetters {
+    uint8_t counts[SEARCH_ALPHABET];  // how often each of 'A'..'Z' was given
+    int letters;                      // their sum
+    int blanks;                       // how many '?' were given
+};
+
+enum LettersResult {
+    LETTERS_OK,
+    LETTERS_BAD_CHARACTER,  // something other than a letter, '?' or a space
+    LETTERS_TOO_MANY,       // over SEARCH_MAX_LETTERS letters and blanks
+    LETTERS_TOO_MANY_BLANKS,
+    LETTERS_NONE,           // no letter and no blank at all
+};
+
+// Counts text's letters (either case) and blanks; spaces are passed over.
+// On LETTERS_BAD_CHARACTER, *bad is the first such byte.
+LettersResult ParseLetters(const char *text, SearchLetters *out, unsigned char *bad);
+
+// Reads a pattern of word lengths such as "4 3" (spaces or commas between
+// them), each from 1 to SEARCH_MAX_LETTERS. On failure returns false with a
+// short reason in *error.
+bool ParsePattern(const char *text, std::vector<int> *lengths, std::string *error);
+
+struct SearchOptions {
+    int maxWords = 3;          // most words in a phrase; a pattern overrides it
+    int minLength = 1;         // shorter words take no part
+    std::vector<int> pattern;  // the phrase's word lengths in order, or empty
+    std::string with;          // a word every phrase must hold, or empty
+};
+
+// Where the answers go. `line` gets each answer, words upper-cased and
+// separated by single spaces, no newline; it returns false to stop the
+// search. `progress`, when set, is called as each first word is tried.
+// The list is read once by each search.
+struct SearchOutput {
+    bool (*line)(void *context, const char *text, size_t length);
+    void (*progress)(void *context, size_t done, size_t total);
+    void *context;
+    // When set, told what the list held once it has been read, before any
+    // line; returning false ends the search there.
+    bool (*listed)(void *context, const WordCounts &counts) = nullptr;
+};
+
+// Every word spelled from some of the letters, each letter used at most as
+// often as given and each blank as any one letter: longest first, then
+// alphabetical. Returns false when `line` or `listed` stopped it.
+bool SearchWithin(const WordList &list, const SearchLetters &letters,
+                  const SearchOptions &options, const SearchOutput &output);
+
+// Every combination of words (the same word again allowed) whose letters are
+// exactly the given ones, each blank standing for one letter, once each, its
+// words in alphabetical order, or in the pattern's order when there is one
+// (words of one length then alphabetical among themselves). Returns false
+// when `line` or `listed` stopped it.
+bool SearchPhrase(const WordList &list, const SearchLetters &letters,
+                  const SearchOptions &options, const SearchOutput &output);
+
+// Whether the list holds word (either case).
+bool WordListHolds(const WordList &list, const std::string &word);
+
+#endif

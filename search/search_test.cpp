@@ -1,0 +1,261 @@
+// Tests of the searches: each is held to the brute-force reference over a
+// small list, then the order and the stopping that the reference leaves open.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "search/search.h"
+#include "search/search_reference.h"
+
+namespace {
+
+// Anagram families, a word that repeats, short words, a repeat in another
+// case, a line that is not a word, and a CRLF line.
+const char LIST[] =
+    "a\ni\nat\nta\nit\ntea\neat\nate\neta\ntan\nant\nnat\nnet\nten\nante\nneat\netna\n"
+    "tenant\nlisten\nsilent\nenlist\ntinsel\ninlets\nlit\nsit\nits\ntis\nlist\nslit\n"
+    "silt\ntile\nlite\nnest\nsent\ntens\nnets\nlent\nlens\nelm\nmel\nsea\nset\nTea\n"
+    "don't\n\nseat\r\nzap\n";
+
+struct Found {
+    std::vector<std::string> lines;
+    bool finished;
+};
+
+bool Collect(void *context, const char *text, size_t length)
+{
+    static_cast<std::vector<std::string> *>(context)->emplace_back(text, length);
+    return true;
+}
+
+SearchLetters Letters(const char *text)
+{
+    SearchLetters letters;
+    unsigned char bad;
+    EXPECT_EQ(ParseLetters(text, &letters, &bad), LETTERS_OK) << text;
+    return letters;
+}
+
+Found Phrase(const WordList &list, const char *letters, const SearchOptions &options)
+{
+    Found f;
+    SearchOutput output = {Collect, nullptr, &f.lines};
+    f.finished = SearchPhrase(list, Letters(letters), options, output);
+    return f;
+}
+
+Found Within(const WordList &list, const char *letters, int minLength = 1)
+{
+    Found f;
+    SearchOptions options;
+    options.minLength = minLength;
+    SearchOutput output = {Collect, nullptr, &f.lines};
+    f.finished = SearchWithin(list, Letters(letters), options, output);
+    return f;
+}
+
+SearchOptions Options(int maxWords, int minLength = 1, std::vector<int> pattern = {},
+                      std::string with = "")
+{
+    SearchOptions o;
+    o.maxWords = maxWords;
+    o.minLength = minLength;
+    o.pattern = pattern;
+    o.with = with;
+    return o;
+}
+
+class SearchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WordListFromText(LIST, &list);
+        words = ReferenceWords(LIST);
+    }
+    WordList list;
+    std::vector<std::string> words;
+};
+
+TEST_F(SearchTest, PhrasesAgreeWithTheBruteForceReference)
+{
+    struct Case {
+        const char *letters;
+        SearchOptions options;
+    };
+    const Case cases[] = {
+        {"listen", Options(1)},
+        {"listen", Options(3)},
+        {"tenants", Options(3)},
+        {"tenant tea", Options(4)},
+        {"Silent Ant", Options(3)},
+        {"tatatata", Options(8)},
+        {"tatatata", Options(3)},
+        {"listen", Options(3, 3)},
+        {"tenant tea", Options(4, 1, {}, "ant")},
+        {"tenant tea", Options(4, 1, {}, "TEA")},
+        {"tenantat", Options(3, 1, {}, "at")},
+        {"listen", Options(2, 1, {}, "zap")},
+        {"listen", Options(2, 1, {}, "sea")},
+        {"listen", Options(2, 1, {}, "listens")},
+        {"tenants", Options(3, 1, {4, 3})},
+        {"tenants", Options(9, 1, {3, 4})},
+        {"tatatea", Options(3, 1, {2, 3, 2})},
+        {"tatatea", Options(3, 1, {2, 2, 3})},
+        {"tatatea", Options(3, 3, {2, 2, 3})},
+        {"tatatea", Options(3, 1, {2, 2, 3}, "ta")},
+        {"tatatea", Options(3, 1, {2, 2, 3}, "tea")},
+        {"tenants", Options(3, 1, {4, 4})},
+        {"silentant", Options(1, 1, {3, 3, 3})},
+        // Blanks: in a word, across words, as a whole word, with a pattern.
+        {"liste?", Options(2)},
+        {"l?st?n", Options(3)},
+        {"??", Options(2)},
+        {"t?", Options(2)},
+        {"tenan??", Options(3)},
+        {"te?ant", Options(3, 1, {3, 3})},
+        {"te?ant", Options(3, 1, {}, "ant")},
+        {"ta?", Options(3, 1, {}, "zap")},
+        {"a??", Options(3, 2)},
+    };
+    for (const Case &c : cases) {
+        Found f = Phrase(list, c.letters, c.options);
+        EXPECT_TRUE(f.finished);
+        std::vector<std::string> sorted = f.lines;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
+            << c.letters << ": a line came out twice";
+        EXPECT_EQ(sorted, ReferencePhrase(words, c.letters, c.options))
+            << c.letters << " words " << c.options.maxWords << " with '" << c.options.with
+            << "' pattern of " << c.options.pattern.size();
+    }
+}
+
+TEST_F(SearchTest, WithinAgreesWithTheBruteForceReference)
+{
+    struct Case {
+        const char *letters;
+        int minLength;
+    };
+    const Case cases[] = {
+        {"listen", 1}, {"tenants", 3}, {"a", 1}, {"Zap Tea", 2}, {"l?sten", 1},
+        {"??", 1}, {"??", 2}, {"xyz", 1}, {"silentantseat", 4},
+    };
+    for (const Case &c : cases) {
+        Found f = Within(list, c.letters, c.minLength);
+        EXPECT_TRUE(f.finished);
+        EXPECT_EQ(f.lines, ReferenceWithin(words, c.letters, c.minLength)) << c.letters;
+    }
+}
+
+TEST_F(SearchTest, LinesComeOutInAlphabeticalOrderAndPatternOrder)
+{
+    Found free = Phrase(list, "tenants", Options(3));
+    EXPECT_TRUE(std::is_sorted(free.lines.begin(), free.lines.end()));
+    EXPECT_NE(std::find(free.lines.begin(), free.lines.end(), "ANT NEST"), free.lines.end());
+
+    // The pattern's order: the four-letter word first, however it sorts.
+    Found pattern = Phrase(list, "tenants", Options(3, 1, {4, 3}));
+    EXPECT_NE(std::find(pattern.lines.begin(), pattern.lines.end(), "NEST ANT"),
+              pattern.lines.end());
+    for (const std::string &line : pattern.lines)
+        EXPECT_EQ(line.find(' '), 4u) << line;
+}
+
+TEST_F(SearchTest, StopsAtOnceWhenTheOutputSaysSo)
+{
+    std::vector<std::string> lines;
+    SearchOutput output = {
+        [](void *context, const char *text, size_t length) {
+            auto *got = static_cast<std::vector<std::string> *>(context);
+            got->emplace_back(text, length);
+            return got->size() < 3;
+        },
+        nullptr, &lines};
+    EXPECT_FALSE(SearchPhrase(list, Letters("tatatata"), Options(8), output));
+    EXPECT_EQ(lines.size(), 3u);
+    lines.clear();
+    EXPECT_FALSE(SearchWithin(list, Letters("listen"), Options(1), output));
+    EXPECT_EQ(lines.size(), 3u);
+}
+
+TEST_F(SearchTest, ReportsProgressOverTheFirstWords)
+{
+    std::vector<size_t> seen;
+    SearchOutput output = {
+        [](void *, const char *, size_t) { return true; },
+        [](void *context, size_t done, size_t total) {
+            auto *got = static_cast<std::vector<size_t> *>(context);
+            got->push_back(done);
+            got->push_back(total);
+        },
+        &seen};
+    SearchPhrase(list, Letters("listen"), Options(3), output);
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_EQ(seen[0], 0u);
+    EXPECT_EQ(seen[seen.size() - 2] + 1, seen.back());
+}
+
+TEST(SearchLetters, ParsesLettersBlanksAndSpacesAndRefusesTheRest)
+{
+    struct Case {
+        const char *text;
+        LettersResult result;
+        int letters, blanks;
+    };
+    const Case cases[] = {
+        {"Listen", LETTERS_OK, 6, 0},
+        {"a b  c", LETTERS_OK, 3, 0},
+        {"??", LETTERS_OK, 0, 2},
+        {"a???", LETTERS_TOO_MANY_BLANKS, 0, 0},
+        {"", LETTERS_NONE, 0, 0},
+        {"   ", LETTERS_NONE, 0, 0},
+        {"ab1", LETTERS_BAD_CHARACTER, 0, 0},
+        {"caf\xe9", LETTERS_BAD_CHARACTER, 0, 0},
+        {"a-b", LETTERS_BAD_CHARACTER, 0, 0},
+        {"a\tb", LETTERS_BAD_CHARACTER, 0, 0},
+        {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijkl", LETTERS_OK, 64, 0},
+        {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijk??", LETTERS_TOO_MANY, 0,
+         0},
+    };
+    for (const Case &c : cases) {
+        SearchLetters letters;
+        unsigned char bad = 0;
+        EXPECT_EQ(ParseLetters(c.text, &letters, &bad), c.result) << c.text;
+        if (c.result == LETTERS_OK) {
+            EXPECT_EQ(letters.letters, c.letters) << c.text;
+            EXPECT_EQ(letters.blanks, c.blanks) << c.text;
+        }
+    }
+    SearchLetters letters;
+    unsigned char bad = 0;
+    ParseLetters("ab1c", &letters, &bad);
+    EXPECT_EQ(bad, '1');
+}
+
+TEST(SearchPattern, ReadsLengthsAndRefusesWhatIsNotOne)
+{
+    struct Case {
+        const char *text;
+        bool ok;
+        std::vector<int> lengths;
+    };
+    const Case cases[] = {
+        {"4 3", true, {4, 3}},   {" 5,3, 4 ", true, {5, 3, 4}}, {"12", true, {12}},
+        {"64", true, {64}},      {"65", false, {}},             {"0 3", false, {}},
+        {"", false, {}},         {"  ", false, {}},             {"4x3", false, {}},
+        {"-4", false, {}},       {"99999999999999999999", false, {}},
+    };
+    for (const Case &c : cases) {
+        std::vector<int> lengths;
+        std::string error;
+        EXPECT_EQ(ParsePattern(c.text, &lengths, &error), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(lengths, c.lengths) << c.text;
+        else
+            EXPECT_FALSE(error.empty()) << c.text;
+    }
+}
+
+}  // namespace

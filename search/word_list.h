@@ -1,0 +1,154 @@
+// The plain word list that the searches read: one word a line. The file is
+// mapped into memory and read in place, a block of bytes at a time, by each
+// query; nothing is copied or indexed, because on a first run every fresh
+// page of memory costs more than a pass over the bytes.
+#ifndef UNMUDDLE_SEARCH_WORD_LIST_H
+#define UNMUDDLE_SEARCH_WORD_LIST_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#define WORD_LENGTH_CAP 255    // longer words are handed out at this length: no query reaches it
+#define WORD_BLOCK_SIZE 64     // bytes classified at a time
+
+struct WordList {
+    const char *text = nullptr;  // the file's bytes
+    size_t size = 0;             // bytes in text
+    void *mapping = nullptr;     // what LoadWordList mapped, to unmap
+    std::string owned;           // the bytes, when they were read or given
+
+    WordList() = default;
+    WordList(const WordList &) = delete;
+    WordList &operator=(const WordList &) = delete;
+    ~WordList();
+};
+
+// What a pass over the list found.
+struct WordCounts {
+    long words = 0;    // lines that are words
+    long skipped = 0;  // lines that are not words (empty lines are neither)
+};
+
+// Reads the list at path into *list. On failure returns false and puts the
+// reason (the system's text) into *error.
+bool LoadWordList(const char *path, WordList *list, std::string *error);
+
+// Takes a list held in memory, for tests and fuzzing.
+void WordListFromText(const std::string &text, WordList *list);
+
+// Marks, in one block, the line ends (bit k for byte k) and the bytes that
+// are neither letters nor line ends. A block is wide so that the loop over
+// its line ends, whose length the data decides, is entered seldom.
+inline void ClassifyWordBlock(const unsigned char *p, uint64_t *lineEnds, uint64_t *others)
+{
+#if defined(__SSE2__)
+    uint64_t ends = 0, rest = 0;
+    for (int part = 0; part < WORD_BLOCK_SIZE / 16; part++) {
+        __m128i v = _mm_loadu_si128((const __m128i *)(p + 16 * part));
+        __m128i end = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
+        __m128i x = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+        __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(25)), x);
+        ends |= (uint64_t)(unsigned)_mm_movemask_epi8(end) << (16 * part);
+        rest |= (uint64_t)(~(unsigned)_mm_movemask_epi8(_mm_or_si128(letter, end)) & 0xFFFFu)
+                << (16 * part);
+    }
+#else
+    uint64_t ends = 0, rest = 0;
+    for (int k = 0; k < WORD_BLOCK_SIZE; k++) {
+        unsigned letter = (unsigned)(p[k] | 0x20) - 'a';
+        ends |= (uint64_t)(p[k] == '\n') << k;
+        rest |= (uint64_t)(p[k] != '\n' && letter >= 26) << k;
+    }
+#endif
+    *lineEnds = ends;
+    *others = rest;
+}
+
+#define WORD_CHUNK 512  // words handed out at a time
+
+// The words of one chunk: where each starts in the list's text, and its
+// length (at most WORD_LENGTH_CAP).
+struct WordChunk {
+    uint32_t start[WORD_CHUNK];
+    uint8_t length[WORD_CHUNK];
+    int count;
+};
+
+// Hands out, a chunk at a time to take(const WordChunk &), each line that is
+// a word of a length for which lengthOk[length] is true, in list order. A
+// word is a line of the letters a-z or A-Z only (a CR before its LF is
+// allowed); empty lines are passed over, other lines are skipped and
+// counted. Only line ends and the rare bytes that are not letters cost any
+// work of their own, and a line of the wrong length costs no branch.
+template <typename Take>
+WordCounts ScanWords(const WordList &list, const bool *lengthOk, Take take)
+{
+    const unsigned char *text = (const unsigned char *)list.text;
+    size_t size = list.size;
+    WordCounts counts;
+    WordChunk chunk;
+    chunk.count = 0;
+    size_t lineStart = 0;
+    unsigned others = 0;  // bytes of the line that are not letters
+    long lines = 0;       // lines ended, empty ones too
+    long empty = 0;
+    for (size_t b = 0; b < size || lineStart < size; b += WORD_BLOCK_SIZE) {
+        // The last piece is padded with line ends, which end its last line
+        // and then make empty lines of their own.
+        unsigned char tail[WORD_BLOCK_SIZE];
+        const unsigned char *block = text + b;
+        if (b + WORD_BLOCK_SIZE > size) {
+            memset(tail, '\n', sizeof tail);
+            if (b < size)
+                memcpy(tail, text + b, size - b);
+            block = tail;
+        }
+        uint64_t ends, rest;
+        ClassifyWordBlock(block, &ends, &rest);
+        for (uint64_t events = ends | rest; events != 0; events &= events - 1) {
+            unsigned k = (unsigned)__builtin_ctzll(events);
+            if ((rest >> k) & 1) {
+                others++;
+                continue;
+            }
+            size_t lineEnd = b + k;
+            size_t next = lineEnd + 1;
+            if (others != 0) {
+                if (lineEnd > lineStart && text[lineEnd - 1] == '\r') {
+                    lineEnd--;  // a CRLF line end; its CR was counted among the others
+                    others--;
+                }
+                if (others != 0) {
+                    counts.skipped++;
+                    lineEnd = lineStart;  // passed over like an empty line
+                }
+                others = 0;
+            }
+            size_t n = lineEnd - lineStart;
+            uint8_t kept = (uint8_t)(n < WORD_LENGTH_CAP ? n : WORD_LENGTH_CAP);
+            lines++;
+            empty += n == 0;
+            chunk.start[chunk.count] = (uint32_t)lineStart;
+            chunk.length[chunk.count] = kept;
+            chunk.count += lengthOk[kept] & (n != 0);
+            lineStart = next;
+            if (chunk.count == WORD_CHUNK) {
+                take(chunk);
+                chunk.count = 0;
+            }
+        }
+    }
+    if (chunk.count > 0)
+        take(chunk);
+    counts.words = lines - empty;
+    return counts;
+}
+
+#endif

@@ -1,0 +1,389 @@
+// Tests of unmuddle-solve's searches, run as a child process on small word
+// lists written into a fresh temporary folder, and held to the brute-force
+// reference.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "search/search_reference.h"
+#include "tools/tool_test.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char LIST[] =
+    "a\nat\nta\nit\ntea\neat\nate\nant\ntan\nnat\nnet\nten\nneat\nante\nnest\nsent\ntens\n"
+    "nets\ntenant\ntenants\nlisten\nsilent\nenlist\ntinsel\ninlets\nlit\nsit\nits\nlist\n"
+    "slit\nsilt\nsea\nset\nseat\neats\n";
+
+std::vector<std::string> Lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> lines)
+{
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+class SearchToolTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/searches_test.XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+        fs::create_directory(dir / "work");
+        Write(dir / "work" / "words.txt", LIST);
+        words = ReferenceWords(LIST);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static void Write(const fs::path &path, const std::string &text)
+    {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    // Runs the tool in dir/work with args, stdin from `input` when given.
+    ToolResult Run(std::vector<std::string> args, const std::string *input = nullptr,
+                   const char *tool = SOLVE_PATH)
+    {
+        if (input != nullptr)
+            Write(dir / ".in", *input);
+        return RunTool(tool, std::move(args), dir, [&] {
+            if (input != nullptr) {
+                int in = open((dir / ".in").c_str(), O_RDONLY);
+                if (in < 0 || dup2(in, 0) < 0)
+                    return false;
+            }
+            return chdir((dir / "work").c_str()) == 0;
+        });
+    }
+
+    fs::path dir;
+    std::vector<std::string> words;
+};
+
+TEST_F(SearchToolTest, SearchesAgreeWithTheReference)
+{
+    struct Case {
+        std::vector<std::string> args;
+        SearchOptions options;  // what the reference is asked for
+    };
+    auto options = [](int maxWords, int minLength, std::vector<int> pattern, std::string with) {
+        SearchOptions o;
+        o.maxWords = maxWords;
+        o.minLength = minLength;
+        o.pattern = pattern;
+        o.with = with;
+        return o;
+    };
+    const Case cases[] = {
+        {{"--phrase", "tenants"}, options(3, 1, {}, "")},
+        {{"--phrase", "tenant seat", "--words", "4"}, options(4, 1, {}, "")},
+        {{"--phrase", "tenant seat", "--words=2"}, options(2, 1, {}, "")},
+        {{"--phrase", "tenant seat", "--min-length", "4"}, options(3, 4, {}, "")},
+        {{"--phrase", "tenant seat", "--with", "Seat"}, options(3, 1, {}, "seat")},
+        {{"--phrase", "tenant seat", "--pattern", "3 3 4"}, options(3, 1, {3, 3, 4}, "")},
+        {{"--phrase", "tenant seat", "--pattern", "4 6", "--words", "1"},
+         options(3, 1, {4, 6}, "")},
+        {{"--phrase", "tenant seat", "--pattern=3,4,3", "--with", "tan"},
+         options(3, 1, {3, 4, 3}, "tan")},
+        {{"--phrase", "ten?nt"}, options(3, 1, {}, "")},
+        {{"--phrase", "l?st?n", "--pattern", "3 3"}, options(3, 1, {3, 3}, "")},
+        {{"--phrase", "??"}, options(3, 1, {}, "")},
+    };
+    for (const Case &c : cases) {
+        ToolResult r = Run(c.args);
+        EXPECT_EQ(r.status, 0) << c.args[1] << ": " << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(Sorted(Lines(r.out)), ReferencePhrase(words, c.args[1], c.options))
+            << c.args[1] << " " << c.args[2];
+    }
+
+    ToolResult within = Run({"--within", "Tenant ?", "--min-length", "3"});
+    EXPECT_EQ(within.status, 0) << within.err;
+    EXPECT_EQ(Lines(within.out), ReferenceWithin(words, "tenant?", 3));
+}
+
+TEST_F(SearchToolTest, PrintsPhrasesInAlphabeticalOrderOrInThePatternsOrder)
+{
+    ToolResult r = Run({"--phrase", "tenants"});
+    EXPECT_EQ(r.out, "ANT NEST\nANT NETS\nANT SENT\nANT TENS\nNAT NEST\nNAT NETS\nNAT SENT\n"
+                     "NAT TENS\nNEST TAN\nNETS TAN\nSENT TAN\nTAN TENS\nTENANTS\n");
+    ToolResult pattern = Run({"--phrase", "tenants", "--pattern", "4 3"});
+    EXPECT_EQ(pattern.out, "NEST ANT\nNEST NAT\nNEST TAN\nNETS ANT\nNETS NAT\nNETS TAN\n"
+                           "SENT ANT\nSENT NAT\nSENT TAN\nTENS ANT\nTENS NAT\nTENS TAN\n");
+    ToolResult within = Run({"--within", "tenants", "--min-length", "4"});
+    EXPECT_EQ(within.out, "TENANTS\nTENANT\nANTE\nEATS\nNEAT\nNEST\nNETS\nSEAT\nSENT\nTENS\n");
+}
+
+TEST_F(SearchToolTest, LimitStopsAfterThatManyLines)
+{
+    ToolResult r = Run({"--phrase", "tenants", "--limit", "3"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "ANT NEST\nANT NETS\nANT SENT\n");
+    ToolResult within = Run({"--within", "tenants", "--limit=1"});
+    EXPECT_EQ(within.out, "TENANTS\n");
+}
+
+TEST_F(SearchToolTest, ReadsABatchFromStandardInputAndGoesOnAfterABadLine)
+{
+    const std::string input = "tenet\nbad1\r\nt?n\n\nnet\n";
+    ToolResult r = Run({"--within", "-", "--min-length", "3"}, &input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "NET\nTEN\n\n\nANT\nNAT\nNET\nTAN\nTEN\n\n\nNET\nTEN\n\n");
+    EXPECT_EQ(r.err, "unmuddle-solve: line 2: '1' is not a letter, '?' or a space\n"
+                     "unmuddle-solve: line 4: no letters\n");
+
+    const std::string good = "tenants\nnet\n";
+    ToolResult phrases = Run({"--phrase", "-", "--pattern", "4 3"}, &good);
+    EXPECT_EQ(phrases.status, 1);
+    EXPECT_EQ(Lines(phrases.out).size(), 12u + 2);
+    EXPECT_EQ(phrases.err, "unmuddle-solve: line 2: the pattern's lengths add up to 7, but "
+                           "there are 3 letters and blanks\n");
+
+    // The plain lookup reads words the same way, numbered after the others.
+    const std::string plain = "listen\nab1\n";
+    ToolResult words = Run({"--dir", DATA_DIR, "tea", "-"}, &plain);
+    EXPECT_EQ(words.status, 1);
+    EXPECT_EQ(words.out, "TEA: ATE EAT ETA TEA\nLISTEN: ENLIST INLETS LISTEN SILENT TINSEL\nAB1:\n");
+    EXPECT_EQ(words.err, "unmuddle-solve: Word 3 contains non-alphabetic characters\n");
+}
+
+TEST_F(SearchToolTest, BadQueriesExitWithTwoAndPrintNothing)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"--phrase", "tea1"},
+        {"--phrase", "caf\xe9"},
+        {"--within", "a-b"},
+        {"--phrase", ""},
+        {"--phrase", "a???"},
+        {"--phrase", std::string(65, 'a')},
+        {"--phrase", "tenants", "--pattern", "4 4"},
+        {"--phrase", "tenants", "--pattern", "4x3"},
+        {"--phrase", "tenants", "--pattern", ""},
+        {"--phrase", "tenants", "--pattern", "0 7"},
+        {"--phrase", "tenants", "--words", "0"},
+        {"--phrase", "tenants", "--words", "many"},
+        {"--phrase", "tenants", "--min-length", "-1"},
+        {"--phrase", "tenants", "--limit", "0"},
+        {"--phrase", "tenants", "--with", "te-a"},
+        {"--phrase", "tenants", "--with", ""},
+        {"--within", "tenants", "--words", "2"},
+        {"--within", "tenants", "--pattern", "7"},
+        {"--within", "tenants", "--phrase", "tenants"},
+        {"--phrase", "tenants", "extra"},
+        {"--phrase", "tenants", "--practice", "3", "4"},
+        {"--phrase"},
+        {"--limit", "3", "listen"},
+        {"--list", "words.txt", "listen"},
+    };
+    for (const auto &args : cases) {
+        // A missing list must not hide the bad query.
+        std::vector<std::string> withList = args;
+        withList.push_back("--list=nowhere.txt");
+        for (const auto &run : {args, withList}) {
+            if (run.back() == "--list=nowhere.txt" && run.size() < 3)
+                continue;
+            ToolResult r = Run(run);
+            EXPECT_EQ(r.status, 2) << run[0] << " " << (run.size() > 1 ? run[1] : "") << ": "
+                                   << r.err;
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err.rfind("unmuddle-solve: ", 0), 0u) << r.err;
+        }
+    }
+}
+
+TEST_F(SearchToolTest, ListsThatCannotBeUsedExitWithOne)
+{
+    Write(dir / "empty.txt", "");
+    Write(dir / "nowords.txt", "don't\n\n42\n");
+    struct Case {
+        std::string list, message;
+    };
+    const Case cases[] = {
+        {(dir / "missing.txt").string(), "cannot read the word list"},
+        {dir.string(), "not a regular file"},
+        {(dir / "empty.txt").string(), "holds no usable word"},
+        {(dir / "nowords.txt").string(), "holds no usable word"},
+    };
+    for (const Case &c : cases) {
+        ToolResult r = Run({"--list", c.list, "--phrase", "tea"});
+        EXPECT_EQ(r.status, 1) << c.list;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    ToolResult counted = Run({"--list", (dir / "nowords.txt").string(), "--within", "tea"});
+    EXPECT_EQ(counted.err.rfind("unmuddle-solve: skipped 2 lines of " +
+                                    (dir / "nowords.txt").string() + " that are not words\n",
+                                0),
+              0u)
+        << counted.err;
+
+    fs::remove(dir / "work" / "words.txt");
+    ToolResult none = Run({"--phrase", "tea"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "");
+    EXPECT_NE(none.err.find("no word list"), std::string::npos) << none.err;
+}
+
+TEST_F(SearchToolTest, SkippedLinesAreCountedOnceAndTheRestIsUsed)
+{
+    Write(dir / "work" / "words.txt", "Tea\r\nit's\neat\n\nx-ray\nate\n");
+    const std::string input = "tea\neat\n";
+    ToolResult r = Run({"--within", "-"}, &input);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "ATE\nEAT\nTEA\n\nATE\nEAT\nTEA\n\n");
+    EXPECT_EQ(r.err, "unmuddle-solve: skipped 2 lines of words.txt that are not words\n");
+}
+
+TEST_F(SearchToolTest, FindsTheListInDirThenHereThenBesideTheProgram)
+{
+    // A prefix of its own, laid out as an install and the build tree are.
+    fs::create_directories(dir / "prefix" / "bin");
+    fs::create_directories(dir / "prefix" / "share" / "unmuddle");
+    fs::create_directory(dir / "dir");
+    fs::copy_file(SOLVE_PATH, dir / "prefix" / "bin" / "unmuddle-solve");
+    Write(dir / "prefix" / "share" / "unmuddle" / "words.txt", "installed\n");
+    Write(dir / "dir" / "words.txt", "dir\n");
+    Write(dir / "work" / "words.txt", "here\n");
+    Write(dir / "other.txt", "other\n");
+    std::string tool = (dir / "prefix" / "bin" / "unmuddle-solve").string();
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string found;
+    };
+    const std::vector<Case> cases = {
+        {{"--list", (dir / "other.txt").string(), "--dir", (dir / "dir").string()}, "OTHER\n"},
+        {{"--dir", (dir / "dir").string()}, "DIR\n"},
+        {{}, "HERE\n"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--within", "derehinstalledotr"});
+        ToolResult r = Run(args, nullptr, tool.c_str());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.found);
+    }
+    fs::remove(dir / "work" / "words.txt");
+    ToolResult installed = Run({"--within", "installed"}, nullptr, tool.c_str());
+    EXPECT_EQ(installed.out, "INSTALLED\n") << installed.err;
+    ToolResult emptyDir = Run({"--dir", (dir / "prefix").string(), "--within", "installed"},
+                              nullptr, tool.c_str());
+    EXPECT_EQ(emptyDir.out, "INSTALLED\n") << emptyDir.err;
+}
+
+// A list that makes a great many phrases: every letter, and every pair of
+// letters as a word.
+std::string PairsList()
+{
+    std::string text;
+    for (char a = 'a'; a <= 'z'; a++) {
+        text += std::string(1, a) + "\n";
+        for (char b = 'a'; b <= 'z'; b++)
+            text += std::string(1, a) + b + "\n";
+    }
+    return text;
+}
+
+TEST_F(SearchToolTest, AClosedPipeEndsTheSearchQuietly)
+{
+    Write(dir / "work" / "words.txt", PairsList());
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        int err = open((dir / ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(err, 2);
+        if (chdir((dir / "work").c_str()) != 0)
+            _exit(126);
+        execl(SOLVE_PATH, SOLVE_PATH, "--phrase", "abcdefghijklmnop", "--words", "16",
+              (char *)nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    char some[100];
+    ASSERT_GT(read(out[0], some, sizeof some), 0);
+    close(out[0]);  // as `| head` does
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadAll(dir / ".err"), "");
+}
+
+TEST_F(SearchToolTest, ShowsProgressOnATerminalOnlyWhileALongSearchRuns)
+{
+    // Standard error is a terminal; the output pipe is left unread for over
+    // a second, which holds the search up as a slow reader would.
+    Write(dir / "work" / "words.txt", PairsList());
+    int master, slave;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], 1);
+        dup2(slave, 2);
+        close(out[0]);
+        close(out[1]);
+        close(master);
+        close(slave);
+        if (chdir((dir / "work").c_str()) != 0)
+            _exit(126);
+        execl(SOLVE_PATH, SOLVE_PATH, "--phrase", "abcdefghijklmnop", "--words", "16",
+              "--limit", "200000", (char *)nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    close(slave);
+    sleep(2);
+    size_t lines = 0;
+    char buffer[65536];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        lines += (size_t)std::count(buffer, buffer + n, '\n');
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(lines, 200000u);
+
+    std::string err;
+    pollfd ready = {master, POLLIN, 0};
+    while (poll(&ready, 1, 100) > 0) {
+        ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        err.append(buffer, (size_t)n);
+    }
+    close(master);
+    EXPECT_NE(err.find("unmuddle-solve: searching: "), std::string::npos) << err;
+    // The line is cleared at the end, so the terminal is left as it was.
+    EXPECT_EQ(err.back(), '\r') << err;
+}
+
+}  // namespace
