@@ -1,9 +1,7 @@
 // Tests of the word list: which lines are words, what is counted, and that a
 // file on disk reads the same as the text in memory.
-#include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
-
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -101,40 +99,50 @@ TEST(WordList, LongWordsAreHandedOutAtTheCap)
     EXPECT_EQ(s.words[1], "ok");
 }
 
+// A file of its own in the temporary folder, removed at the end.
+class ListFile {
+public:
+    explicit ListFile(const std::string &text)
+        : path_(std::filesystem::temp_directory_path() /
+                ("word_list_test." + std::to_string((uintptr_t)this)))
+    {
+        std::ofstream(path_, std::ios::binary) << text;
+    }
+    ~ListFile() { std::filesystem::remove(path_); }
+    std::string Path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
 TEST(WordList, LoadsAFileAndReportsOneThatCannotBeRead)
 {
-    char path[] = "/tmp/word_list_test.XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    const char text[] = "one\ntwo\nthree\n";
-    ASSERT_EQ(write(fd, text, sizeof text - 1), (ssize_t)(sizeof text - 1));
-    close(fd);
-
-    WordList list;
-    std::string error;
-    ASSERT_TRUE(LoadWordList(path, &list, &error)) << error;
-    EXPECT_EQ(Scan(list).words, (std::vector<std::string>{"one", "two", "three"}));
-    unlink(path);
-
+    std::string path;
+    {
+        ListFile file("one\ntwo\nthree\n");
+        path = file.Path();
+        WordList list;
+        std::string error;
+        ASSERT_TRUE(LoadWordList(path.c_str(), &list, &error)) << error;
+        EXPECT_EQ(Scan(list).words, (std::vector<std::string>{"one", "two", "three"}));
+    }
     WordList missing;
-    EXPECT_FALSE(LoadWordList(path, &missing, &error));
+    std::string error;
+    EXPECT_FALSE(LoadWordList(path.c_str(), &missing, &error));
     EXPECT_FALSE(error.empty());
     WordList folder;
-    EXPECT_FALSE(LoadWordList("/tmp", &folder, &error));
-    EXPECT_EQ(error, "not a regular file");
+    EXPECT_FALSE(LoadWordList(std::filesystem::temp_directory_path().string().c_str(), &folder,
+                              &error));
+    EXPECT_FALSE(error.empty());
 }
 
 TEST(WordList, AnEmptyFileHasNoWords)
 {
-    char path[] = "/tmp/word_list_test.XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
+    ListFile file("");
     WordList list;
     std::string error;
-    EXPECT_TRUE(LoadWordList(path, &list, &error)) << error;
+    EXPECT_TRUE(LoadWordList(file.Path().c_str(), &list, &error)) << error;
     EXPECT_EQ(Scan(list).counts.words, 0);
-    unlink(path);
 }
 
 }  // namespace

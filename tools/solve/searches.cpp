@@ -142,6 +142,7 @@ std::string InstalledList(const char *argv0)
 {
     std::string exe;
 #ifdef _WIN32
+    (void)argv0;
     char path[MAX_PATH];
     DWORD n = GetModuleFileNameA(NULL, path, MAX_PATH);
     if (n > 0 && n < MAX_PATH)
