@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
+#include <QUrlQuery>
+#include <QVariant>
 
 namespace {
 
@@ -81,7 +83,56 @@ void PolishHelpDocument(QTextDocument *doc)
     }
 }
 
+// The bytes of a file that url names inside folder, or a null array: the
+// url must be a bare relative path, and the file, with every link in its
+// path followed, a regular file inside folder of at most maxBytes.
+QByteArray ReadInFolder(const QString &folder, const QUrl &url, qint64 maxBytes)
+{
+    if (folder.isEmpty() || !url.isRelative() || !url.host().isEmpty() || url.path().isEmpty()
+        || QDir::isAbsolutePath(url.path()))
+        return QByteArray();
+    const QFileInfo info(QDir(folder).filePath(url.path()));
+    const QString real = info.canonicalFilePath();
+    if (real.isEmpty() || !real.startsWith(folder + QLatin1Char('/')))
+        return QByteArray();
+    const QFileInfo target(real);
+    if (!target.isFile() || target.size() > maxBytes)
+        return QByteArray();
+    QFile file(real);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray bytes = file.read(maxBytes + 1);
+    return bytes.size() > maxBytes ? QByteArray() : bytes;
+}
+
+// What a refused or broken picture shows: a blank square. Never a null
+// image, for then Qt would read the picture's name from the disk itself.
+QImage BlankPicture()
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(QColor(0xE0, 0xE0, 0xE0));
+    return image;
+}
+
 }  // namespace
+
+void HelpDocument::SetFolder(const QString &folder)
+{
+    folder_ = folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
+}
+
+QVariant HelpDocument::loadResource(int type, const QUrl &name)
+{
+    QVariant result;
+    if (type == QTextDocument::ImageResource) {
+        QImage image = QImage::fromData(ReadInFolder(folder_, name, HELP_PICTURE_MAX_BYTES));
+        result = image.isNull() ? BlankPicture() : image;
+    } else {
+        result = ReadInFolder(folder_, name, HELP_FILE_MAX_BYTES);
+    }
+    addResource(type, name, result);   // read once, however often it is drawn
+    return result;
+}
 
 HelpFileSearch FindHelpFile(const QString &name, const QString &currentDir, const QString &exeDir)
 {
@@ -107,26 +158,41 @@ HelpFileSearch FindHelpFile(const QString &name, const QString &currentDir, cons
     return search;
 }
 
-bool LoadHelpDocument(const HelpFileSearch &search, const QString &name, QTextDocument *doc)
+bool LoadHelpDocument(const HelpFileSearch &search, const QString &name, HelpDocument *doc)
 {
+    doc->SetFolder(QString());
     const QString shownName = QStringLiteral("<b>%1</b>").arg(name.toHtmlEscaped());
     if (search.path.isEmpty()) {
         ShowProblem(doc, QStringLiteral("Help file not found"),
                     QStringLiteral("The help file %1 was not found.").arg(shownName), search.searched);
         return false;
     }
+    // Checked before opening: opening a named pipe would wait for a writer,
+    // and a device such as /dev/zero never ends.
+    const QFileInfo info(search.path);
+    QString problem;
     QFile file(search.path);
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    if (!info.isFile())
+        problem = QStringLiteral("it is not a regular file");
+    else if (!file.open(QIODevice::ReadOnly))
+        problem = file.errorString();
+    else if ((bytes = file.read(HELP_FILE_MAX_BYTES + 1)).size() > HELP_FILE_MAX_BYTES)
+        problem = QStringLiteral("it is larger than %1 KiB").arg(HELP_FILE_MAX_BYTES / 1024);
+    else if (file.error() != QFileDevice::NoError)
+        problem = file.errorString();
+    if (!problem.isEmpty()) {
         ShowProblem(doc, QStringLiteral("Help file cannot be read"),
                     QStringLiteral("The help file <b>%1</b> cannot be read: %2.")
-                        .arg(search.path.toHtmlEscaped(), file.errorString().toHtmlEscaped()),
+                        .arg(search.path.toHtmlEscaped(), problem.toHtmlEscaped()),
                     {});
         return false;
     }
-    doc->setMarkdown(QString::fromUtf8(bytes), QTextDocument::MarkdownDialectGitHub);
+    doc->SetFolder(info.absolutePath());
+    // Raw HTML stays text: a help file is Markdown, and markup in it is
+    // shown, never interpreted.
+    doc->setMarkdown(QString::fromUtf8(bytes), QTextDocument::MarkdownFeatures(
+                                                   QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
     PolishHelpDocument(doc);
     return true;
 }
@@ -150,7 +216,13 @@ HelpLinkKind ClassifyHelpLink(const QUrl &url)
     const QString scheme = url.scheme().toLower();
     if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
         return HELP_LINK_WEB;
-    if (scheme == QLatin1String("mailto") && !url.path().isEmpty())
+    if (scheme == QLatin1String("mailto") && !url.path().isEmpty()) {
+        static const QStringList safeHeaders = {QStringLiteral("cc"), QStringLiteral("bcc"),
+                                                QStringLiteral("subject"), QStringLiteral("body")};
+        for (const auto &item : QUrlQuery(url).queryItems())
+            if (!safeHeaders.contains(item.first.toLower()))
+                return HELP_LINK_IGNORED;
         return HELP_LINK_WEB;
+    }
     return HELP_LINK_IGNORED;
 }

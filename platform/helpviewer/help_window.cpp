@@ -5,6 +5,7 @@
 
 #include <QDesktopServices>
 #include <QKeySequence>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTextBrowser>
@@ -12,20 +13,28 @@
 #include <QTextDocument>
 #include <QUrl>
 
-HelpWindow::HelpWindow(const QString &name, const QString &currentDir, const QString &exeDir)
-    : browser_(new QTextBrowser(this))
+HelpWindow::HelpWindow(const QString &name, const QString &currentDir, const QString &exeDir,
+                       WebOpener openWeb)
+    : browser_(new QTextBrowser(this)), openWeb_(std::move(openWeb))
 {
+    if (!openWeb_)
+        openWeb_ = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     setWindowTitle(QStringLiteral("Un-Muddle Help"));
     // Links are followed here, never by the browser itself, so nothing
-    // outside the file is loaded or run without passing OpenLink.
+    // outside the file is loaded or run without passing OpenLink; and the
+    // page is a HelpDocument, so that the browser's own reading of files
+    // for pictures is never reached.
     browser_->setOpenLinks(false);
     browser_->setOpenExternalLinks(false);
-    browser_->document()->setDocumentMargin(16);
-    LoadHelpDocument(FindHelpFile(name, currentDir, exeDir), name, browser_->document());
-    browser_->setTextCursor(QTextCursor(browser_->document()));   // open at the top
+    HelpDocument *doc = new HelpDocument(browser_);
+    doc->setDocumentMargin(16);
+    LoadHelpDocument(FindHelpFile(name, currentDir, exeDir), name, doc);
+    browser_->setDocument(doc);
     setCentralWidget(browser_);
     statusBar();   // made now, so the page does not jump when the first link is pointed at
     resize(560, 520);
+    browser_->setTextCursor(QTextCursor(doc));   // open at the top
+    browser_->verticalScrollBar()->setValue(0);
 
     connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) { OpenLink(url); });
     connect(browser_, &QTextBrowser::highlighted, this, [this](const QUrl &url) {
@@ -46,7 +55,7 @@ void HelpWindow::OpenLink(const QUrl &url)
         statusBar()->clearMessage();
         break;
     case HELP_LINK_WEB:
-        QDesktopServices::openUrl(url);
+        openWeb_(url);
         break;
     case HELP_LINK_IGNORED:
         statusBar()->showMessage(QStringLiteral("Help does not open this kind of link: %1").arg(url.toString()));

@@ -5,13 +5,20 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QTextBrowser;
 class QUrl;
 
 class HelpWindow : public QMainWindow {
 public:
+    // How a web link leaves the viewer: to the desktop's browser or mail
+    // program (QDesktopServices::openUrl), or to a test's recorder.
+    using WebOpener = std::function<void(const QUrl &)>;
+
     // name is the help file as given on the command line; see FindHelpFile.
-    HelpWindow(const QString &name, const QString &currentDir, const QString &exeDir);
+    HelpWindow(const QString &name, const QString &currentDir, const QString &exeDir,
+               WebOpener openWeb = WebOpener());
 
     // What a click on a link does: jump to a heading, hand a web link to
     // the desktop, or refuse anything else with a note in the status bar.
@@ -21,6 +28,7 @@ public:
 
 private:
     QTextBrowser *browser_;   // owned by the window
+    WebOpener openWeb_;
 };
 
 #endif
