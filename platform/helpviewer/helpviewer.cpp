@@ -2,8 +2,11 @@
 // "winhelp.exe unmuddle.hlp" on Windows. Shows one help file in a window.
 #include "help_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -58,5 +61,15 @@ int main(int argc, char **argv)
 
     HelpWindow window(name, QDir::currentPath(), QCoreApplication::applicationDirPath());
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    // With a screen reader listening, Qt's bridge to it keeps a copy of each
+    // key until the reader answers, or for at most 100 ms, and a copy still
+    // held when the application goes is never freed: the keys typed just
+    // after the Escape that closed the window. Let them all be answered.
+    if (QAccessible::isActive()) {
+        QEventLoop drain;
+        QTimer::singleShot(150, &drain, &QEventLoop::quit);
+        drain.exec();
+    }
+    return status;
 }
