@@ -3,7 +3,8 @@
 # asan preset, in build-asan) and runs the whole unit and window test suite
 # under them; any report fails the run. Then the end-to-end tests drive the
 # instrumented program itself through an X server: a report ends it, and the
-# test with it. The repeated scenario runs 5 rounds here rather than 20.
+# test with it. The repeated scenario runs 5 rounds here rather than 20, and
+# e2e.monkey sends 2 minutes of random input on a fresh seed (tests/monkey/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
