@@ -15,7 +15,7 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
   echo "test-fuzz: SECONDS must be a whole number above 0, not '$seconds'" >&2
   exit 2
 fi
-targets=(solver practice letter_sort commands mkdict)
+targets=(solver practice letter_sort commands mkdict helpdoc)
 
 # libFuzzer comes with clang's runtime libraries.
 if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char *, unsigned long) { return 0; }' |
@@ -25,6 +25,9 @@ if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char *, unsigned long) { 
   $sudo scripts/apt-get.sh update
   $sudo scripts/apt-get.sh install -y clang libclang-rt-14-dev
 fi
+
+# The help viewer's target runs Qt, whose fontconfig keeps caches for good.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
