@@ -240,8 +240,12 @@ TEST_F(SearchToolTest, ListsThatCannotBeUsedExitWithOne)
               0u)
         << counted.err;
 
+    // No list anywhere: a copy of the program with no data folder beside it.
     fs::remove(dir / "work" / "words.txt");
-    ToolResult none = Run({"--phrase", "tea"});
+    fs::create_directories(dir / "bare" / "bin");
+    fs::copy_file(SOLVE_PATH, dir / "bare" / "bin" / "unmuddle-solve");
+    ToolResult none =
+        Run({"--phrase", "tea"}, nullptr, (dir / "bare" / "bin" / "unmuddle-solve").c_str());
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.out, "");
     EXPECT_NE(none.err.find("no word list"), std::string::npos) << none.err;
