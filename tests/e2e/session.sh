@@ -25,27 +25,9 @@ for tool in Xvfb xdpyinfo dbus-launch /usr/libexec/at-spi-bus-launcher $wm; do
 done
 
 xvfb_pid= dbus_pid= atspi_pid= wm_pid= cmd_pid=
-runtime=$(mktemp -d "${TMPDIR:-/tmp}/unmuddle-e2e.XXXXXX") || exit 1
-chmod 0700 "$runtime"
-
-# Each process is stopped by its own id, children before the buses they use.
-teardown() {
-  local pid
-  for pid in "$cmd_pid" "$wm_pid" "$atspi_pid" "$dbus_pid" "$xvfb_pid"; do
-    [[ -n $pid ]] || continue
-    kill "$pid" 2>/dev/null || continue
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-  rm -rf "$runtime"
-}
-trap teardown EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
-
-fail() { echo "$me: $*" >&2; exit 1; }
+stop_order=(cmd_pid wm_pid atspi_pid dbus_pid xvfb_pid)
+# shellcheck source=session_common.sh
+source "$(dirname "$0")/session_common.sh"
 
 # -displayfd lets the server pick a free display, so parallel runs never race
 # for a number; it writes the number once it accepts connections.

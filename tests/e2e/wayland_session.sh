@@ -16,26 +16,9 @@ for tool in weston dbus-daemon /usr/libexec/at-spi-bus-launcher; do
 done
 
 weston_pid= dbus_pid= atspi_pid= cmd_pid=
-runtime=$(mktemp -d "${TMPDIR:-/tmp}/unmuddle-wayland.XXXXXX") || exit 1
-chmod 0700 "$runtime"
-
-teardown() {
-  local pid
-  for pid in "$cmd_pid" "$atspi_pid" "$weston_pid" "$dbus_pid"; do
-    [[ -n $pid ]] || continue
-    kill "$pid" 2>/dev/null || continue
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-  rm -rf "$runtime"
-}
-trap teardown EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
-
-fail() { echo "$me: $*" >&2; exit 1; }
+stop_order=(cmd_pid atspi_pid weston_pid dbus_pid)
+# shellcheck source=session_common.sh
+source "$(dirname "$0")/session_common.sh"
 
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 export XDG_RUNTIME_DIR=$runtime
