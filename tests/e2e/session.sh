@@ -73,10 +73,4 @@ if [[ -n $wm ]]; then
   export UNMUDDLE_E2E_WM=$wm
 fi
 
-# In the background, so that a signal to this script reaches the trap at once.
-"$@" &
-cmd_pid=$!
-wait "$cmd_pid"
-status=$?
-cmd_pid=
-exit "$status"
+run_command "$@"

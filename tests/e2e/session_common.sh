@@ -1,7 +1,8 @@
 # Sourced by session.sh and wayland_session.sh once they have set $me and
 # $stop_order (the names of the variables that will hold the process ids, in
 # the order to stop them: children before the buses they use). Makes the
-# private runtime folder, and tears everything down whatever happens.
+# private runtime folder, tears everything down whatever happens, and runs
+# the command (run_command).
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/unmuddle-e2e.XXXXXX") || exit 1
 chmod 0700 "$runtime"
 
@@ -24,3 +25,14 @@ trap 'exit 143' TERM
 trap 'exit 129' HUP
 
 fail() { echo "$me: $*" >&2; exit 1; }
+
+# Runs the command in the background, so that a signal to the script reaches
+# the trap at once, and exits with its status.
+run_command() {
+  "$@" &
+  cmd_pid=$!
+  wait "$cmd_pid"
+  local status=$?
+  cmd_pid=
+  exit "$status"
+}

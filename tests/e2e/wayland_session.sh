@@ -50,9 +50,4 @@ atspi_pid=$!
 # unwinder reaches the library frames that the suppressions name.
 [[ -n ${LSAN_OPTIONS:-} ]] && export LSAN_OPTIONS="$LSAN_OPTIONS:fast_unwind_on_malloc=0"
 
-"$@" &
-cmd_pid=$!
-wait "$cmd_pid"
-status=$?
-cmd_pid=
-exit "$status"
+run_command "$@"
