@@ -16,6 +16,14 @@
 #define PAIR_INDEX_MASK 0x1F1Fu                  // low five bits of two bytes
 #define PAIR_TABLE_SIZE (PAIR_INDEX_MASK + 1)     // one entry per masked pair
 
+// The small helpers of the match are inlined wherever they are used, so that
+// the vector scan gets copies of them compiled for its own instruction set.
+#if defined(__GNUC__)
+#define ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define ALWAYS_INLINE inline
+#endif
+
 char UpperCaseByte(char c)
 {
     // Taken as signed, so bytes from 0x80 up stay as they are.
@@ -24,14 +32,19 @@ char UpperCaseByte(char c)
     return c;
 }
 
-void CountLetters(int16_t *counts, const char *text, int32_t n)
+static ALWAYS_INLINE void CountInto(int16_t *counts, const char *text, int32_t n)
 {
-    assert(counts != NULL && (text != NULL || n <= 0));
     memset(counts, 0, LETTER_COUNT * sizeof counts[0]);
     for (int32_t i = 0; i < n; i++) {
         if (text[i] >= 'A' && text[i] <= 'Z')
             counts[text[i] - 'A']++;
     }
+}
+
+void CountLetters(int16_t *counts, const char *text, int32_t n)
+{
+    assert(counts != NULL && (text != NULL || n <= 0));
+    CountInto(counts, text, n);
 }
 
 void ListDistinctLetters(int16_t *list, const int16_t *counts)
@@ -48,7 +61,7 @@ void ListDistinctLetters(int16_t *list, const int16_t *counts)
 
 // Copies a record's text with its NUL; a record without a NUL in its nine
 // bytes gives all nine and a NUL of our own, so the slot is never overrun.
-static void CopyAnswer(char *slot, const unsigned char *record)
+static ALWAYS_INLINE void CopyAnswer(char *slot, const unsigned char *record)
 {
     for (int32_t i = 0; i < DICT_RECORD_SIZE; i++) {
         slot[i] = (char)record[i];
@@ -60,11 +73,11 @@ static void CopyAnswer(char *slot, const unsigned char *record)
 
 // The match rule itself: the record's first n bytes hold each of the word's
 // letters exactly as often as the word does.
-static int SameLetters(const unsigned char *record, int32_t n, const int16_t *wordCounts,
-                       const int16_t *letters)
+static ALWAYS_INLINE int SameLetters(const unsigned char *record, int32_t n,
+                                     const int16_t *wordCounts, const int16_t *letters)
 {
     int16_t recordCounts[LETTER_COUNT];
-    CountLetters(recordCounts, (const char *)record, n);
+    CountInto(recordCounts, (const char *)record, n);
     for (int32_t i = 0; i < LETTER_LIST_SIZE && letters[i] >= 0; i++) {
         if (recordCounts[letters[i]] != wordCounts[letters[i]])
             return 0;
@@ -152,6 +165,7 @@ static void ScanBlock(int32_t n, const unsigned char *records, int32_t held, Loo
 #define STEP_RECORDS 7                                // records judged per 64-bit word
 #define STEP_BYTES (STEP_RECORDS * DICT_RECORD_SIZE)  // 63: one 64-byte load covers them
 #define NIBBLE_ENTRIES 16                             // a table row per low four bits
+#define WEIGHT_ENTRIES 32                             // a place value per low five bits
 
 // Whether this processor has the vector pre-test's instructions; asked once.
 static int HasVectorPath(void)
@@ -166,18 +180,29 @@ static int HasVectorPath(void)
 // word with those bits, or a byte without them where there is none. Two
 // letters can share their low bits (D and T, say); the second goes into the
 // second table, which otherwise repeats the first.
+//
+// Then a quick sum for the records that pass: the word's k-th distinct letter
+// is worth (n + 1)^k. A record whose first n bytes are all letters of the
+// word holds each of them 0 to n times, so its bytes add up to the word's sum
+// exactly when every count agrees (at most 9^8, well within 32 bits).
 struct VectorTest {
     unsigned char first[NIBBLE_ENTRIES];
     unsigned char second[NIBBLE_ENTRIES];
-    int32_t twoTables;  // 1 when some low bits are shared
+    int32_t twoTables;                 // 1 when some low bits are shared
+    uint32_t weights[WEIGHT_ENTRIES];  // by a letter's low five bits: its place value
+    uint32_t wordSum;                  // the word's letters at their place values
 };
 
-static void MakeVectorTest(const int16_t *letters, VectorTest *test)
+static void MakeVectorTest(const int16_t *letters, const int16_t *wordCounts, int32_t n,
+                           VectorTest *test)
 {
     // An empty entry never equals a byte looked up there.
     for (int32_t low = 0; low < NIBBLE_ENTRIES; low++)
         test->first[low] = test->second[low] = (unsigned char)(low ^ 1);
     test->twoTables = 0;
+    memset(test->weights, 0, sizeof test->weights);
+    test->wordSum = 0;
+    uint32_t weight = 1;
     for (int32_t i = 0; i < LETTER_LIST_SIZE && letters[i] >= 0; i++) {
         unsigned char letter = (unsigned char)('A' + letters[i]);
         int32_t low = letter & 0x0F;
@@ -187,15 +212,18 @@ static void MakeVectorTest(const int16_t *letters, VectorTest *test)
             test->second[low] = letter;
             test->twoTables = 1;
         }
+        test->weights[letter % WEIGHT_ENTRIES] = weight;
+        test->wordSum += weight * (uint32_t)wordCounts[letters[i]];
+        weight *= (uint32_t)(n + 1);
     }
 }
 
-// Bit i of the result := 1 when bytes[i] (i < 64) is no letter of the word:
+// Bit i of the result := 1 when bytes[i] (i < 64) is a letter of the word:
 // a byte looked up by its low four bits must find itself. Bytes from 0x80 up
 // find nothing.
 template <bool TWO>
 __attribute__((target("avx2"), always_inline))
-static inline uint64_t MarkStrangers(const unsigned char *bytes, __m256i first, __m256i second)
+static inline uint64_t MarkLetters(const unsigned char *bytes, __m256i first, __m256i second)
 {
     __m256i low = _mm256_loadu_si256((const __m256i *)bytes);
     __m256i high = _mm256_loadu_si256((const __m256i *)(bytes + 32));
@@ -207,8 +235,8 @@ static inline uint64_t MarkStrangers(const unsigned char *bytes, __m256i first, 
         highFound = _mm256_or_si256(highFound,
                                     _mm256_cmpeq_epi8(_mm256_shuffle_epi8(second, high), high));
     }
-    uint32_t lowMarks = ~(uint32_t)_mm256_movemask_epi8(lowFound);
-    uint32_t highMarks = ~(uint32_t)_mm256_movemask_epi8(highFound);
+    uint32_t lowMarks = (uint32_t)_mm256_movemask_epi8(lowFound);
+    uint32_t highMarks = (uint32_t)_mm256_movemask_epi8(highFound);
     return (uint64_t)lowMarks | ((uint64_t)highMarks << 32);
 }
 
@@ -221,26 +249,52 @@ constexpr uint64_t FieldBits(int32_t n)
     return bits;
 }
 
-// The bit just after each field, which a marked byte carries into.
-constexpr uint64_t CarryBits(int32_t n)
+// The first bit of each field.
+constexpr uint64_t StartBits(void)
 {
-    uint64_t bits = 0;
-    for (int32_t r = 0; r < STEP_RECORDS; r++)
-        bits |= (uint64_t)1 << (r * DICT_RECORD_SIZE + n);
-    return bits;
+    return FieldBits(1);
 }
 
-// Puts the first `whole` records of a step whose carry bits are clear in
-// clean through the count rule, in file order. Out of line: few steps get here.
-template <int32_t N>
-__attribute__((noinline))
-static void CheckPassed(const unsigned char *step, uint64_t clean, int32_t whole, Lookup *lookup)
+// The bit just after each field, which a full field carries into.
+constexpr uint64_t CarryBits(int32_t n)
 {
-    while (clean != 0) {
-        int32_t r = __builtin_ctzll(clean) / DICT_RECORD_SIZE;
-        clean &= clean - 1;
+    return StartBits() << n;
+}
+
+// The records of a step, seven of 9 bytes in 63, that may match: a field
+// whose N bytes are all letters of the word is 2^N - 1, and 1 more carries it
+// into the bit after it, never further. So the carry bits that are set are
+// those of the records that pass.
+template <int32_t N, bool TWO>
+__attribute__((target("avx2"), always_inline))
+static inline uint64_t PassingRecords(const unsigned char *step, __m256i first, __m256i second)
+{
+    uint64_t letters = MarkLetters<TWO>(step, first, second);
+    return ((letters & FieldBits(N)) + StartBits()) & CarryBits(N);
+}
+
+// Puts the first `whole` records of a step whose carry bits are set in
+// passed through the quick sum and then the count rule, in file order. Out
+// of line: few steps get here. Compiled for AVX2 like the scan that calls
+// it, helpers and all: the scan keeps its tables in the 256-bit registers
+// across the call, and on some machines an SSE instruction run while they
+// are in use costs about 100 ns (seen on an AMD Zen 3 guest), which once
+// made this path cost more than the whole scan.
+template <int32_t N>
+__attribute__((target("avx2"), noinline))
+static void CheckPassed(const unsigned char *step, uint64_t passed, int32_t whole,
+                        const VectorTest *test, Lookup *lookup)
+{
+    while (passed != 0) {
+        int32_t r = __builtin_ctzll(passed) / DICT_RECORD_SIZE;
+        passed &= passed - 1;
+        if (r >= whole)
+            continue;
         const unsigned char *record = step + (size_t)r * DICT_RECORD_SIZE;
-        if (r >= whole || !SameLetters(record, N, lookup->wordCounts, lookup->letters))
+        uint32_t sum = 0;
+        for (int32_t i = 0; i < N; i++)
+            sum += test->weights[record[i] % WEIGHT_ENTRIES];
+        if (sum != test->wordSum || !SameLetters(record, N, lookup->wordCounts, lookup->letters))
             continue;
         if (lookup->found < MAX_ANSWERS) {
             CopyAnswer(lookup->answers + (size_t)lookup->found * ANSWER_SLOT_SIZE, record);
@@ -249,11 +303,8 @@ static void CheckPassed(const unsigned char *step, uint64_t clean, int32_t whole
     }
 }
 
-// The vector pre-test over held records of n = N bytes, seven at a time: the
-// marks of a step's 63 bytes, kept at the fields, are added to the fields.
-// Each field is then 2^N - 1 plus its marks, so it carries into the bit after
-// it exactly when one of its bytes is no letter of the word, and never
-// further. Only records whose carry bit stays clear meet the count rule.
+// The vector pre-test over held records of n = N bytes, seven at a time.
+// Only records that pass it meet the quick sum and the count rule.
 template <int32_t N, bool TWO>
 __attribute__((target("avx2")))
 static void ScanVector(const unsigned char *records, int32_t held, const VectorTest *test,
@@ -262,16 +313,13 @@ static void ScanVector(const unsigned char *records, int32_t held, const VectorT
     const __m256i first = _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)test->first));
     const __m256i second =
         _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)test->second));
-    const uint64_t fields = FieldBits(N);
-    const uint64_t carries = CarryBits(N);
     int32_t size = held * DICT_RECORD_SIZE;
     int32_t at = 0;
     // Steps whose 64-byte load stays within the held records.
     for (; at + 64 <= size; at += STEP_BYTES) {
-        uint64_t marks = MarkStrangers<TWO>(records + at, first, second);
-        uint64_t clean = ~((marks & fields) + fields) & carries;
-        if (clean != 0)
-            CheckPassed<N>(records + at, clean, STEP_RECORDS, lookup);
+        uint64_t passed = PassingRecords<N, TWO>(records + at, first, second);
+        if (passed != 0)
+            CheckPassed<N>(records + at, passed, STEP_RECORDS, test, lookup);
     }
     // The last records through a zeroed copy; a NUL is never a letter.
     for (; at < size; at += STEP_BYTES) {
@@ -279,10 +327,9 @@ static void ScanVector(const unsigned char *records, int32_t held, const VectorT
         int32_t bytes = size - at < STEP_BYTES ? size - at : STEP_BYTES;
         memset(part, 0, sizeof part);
         memcpy(part, records + at, (size_t)bytes);
-        uint64_t marks = MarkStrangers<TWO>(part, first, second);
-        uint64_t clean = ~((marks & fields) + fields) & carries;
-        if (clean != 0)
-            CheckPassed<N>(records + at, clean, bytes / DICT_RECORD_SIZE, lookup);
+        uint64_t passed = PassingRecords<N, TWO>(part, first, second);
+        if (passed != 0)
+            CheckPassed<N>(records + at, passed, bytes / DICT_RECORD_SIZE, test, lookup);
     }
 }
 
@@ -348,7 +395,7 @@ int32_t SolveWord(char *word, char *answers, int16_t *count)
 #ifdef SOLVER_VECTOR_PATH
     if (HasVectorPath()) {
         VectorTest test;
-        MakeVectorTest(letters, &test);
+        MakeVectorTest(letters, wordCounts, n, &test);
         Lookup lookup = {NULL, wordCounts, letters, answers, 0};
         while ((held = ReadDictRecords(&reader, &records)) > 0)
             ScanBlockVector(n, records, held, &test, &lookup);
