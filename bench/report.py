@@ -130,6 +130,13 @@ def in_process_rows(table, solver, press):
                "ReadFloor/1M", "read-only floor, same file")
     floor_pair("Dictionary reader alone (no scan), bundled 6dct.idx", "DictReader/6dct",
                "ReadFloor/6dct", "read-only floor, same file")
+    # What the scan itself costs, whatever the floor's speed: SolveWord less the reader.
+    s, r, f = solver["SolveWord/1M"], solver["DictReader/1M"], solver["ReadFloor/1M"]
+    scan = max(s["seconds"] - r["seconds"], 1e-9)
+    table.add("The scan alone (`SolveWord` less the reader), 1,000,000 records",
+              time_text(scan) + rate_text({"bytes_per_second": big / scan}),
+              "read-only floor, same file", time_text(f["seconds"]) + rate_text(f),
+              scan / f["seconds"])
     floor_pair("Four words, as one Solve press asks (`SolveWord` × 4, 3 to 6 letters)",
                "SolveFour/bundled", "ReadFloor/four", "read-only floor, the four files")
     for length in (3, 4, 5, 6):
