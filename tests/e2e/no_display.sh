@@ -24,8 +24,15 @@ check() {
   fi
 }
 
+# A display number that no server holds, by socket file or abstract socket
+# (a chroot sees the host's abstract ones).
+unused=9876
+while [[ -e /tmp/.X11-unix/X$unused ]] || grep -q "@/tmp/.X11-unix/X$unused\$" /proc/net/unix 2>/dev/null; do
+  unused=$((unused + 1))
+done
+
 check "no DISPLAY"
-check "a DISPLAY with no X server" DISPLAY=:9876
+check "a DISPLAY with no X server" DISPLAY=:$unused
 check "Wayland asked for, no compositor" QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-none
 check "X asked for, none set" QT_QPA_PLATFORM=xcb
 [[ $failures -eq 0 ]]
