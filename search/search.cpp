@@ -347,11 +347,14 @@ public:
         slots_ = (int)slotLength.size();
         fixedWord_ = fixedWord;
         fullPattern_ = fullPattern;
-        if (slots_ == 0) {
-            if (fixedWord_ >= 0 && letters == 0 && blanks == 0)
+        if (letters == 0 && blanks == 0) {
+            // The fixed word took every letter: it is the phrase alone.
+            if (fixedWord_ >= 0)
                 Emit(0);
             return !stopped_;
         }
+        if (slots_ == 0)
+            return true;
 
         // Runs: the distinct slot lengths in ascending order (0 alone when free).
         runLength_.clear();

@@ -96,6 +96,8 @@ TEST_F(SearchTest, PhrasesAgreeWithTheBruteForceReference)
         {"tenant tea", Options(4, 1, {}, "ant")},
         {"tenant tea", Options(4, 1, {}, "TEA")},
         {"tenantat", Options(3, 1, {}, "at")},
+        {"tenant", Options(3, 1, {}, "tenant")},
+        {"tenan?", Options(2, 1, {}, "tenant")},
         {"listen", Options(2, 1, {}, "zap")},
         {"listen", Options(2, 1, {}, "sea")},
         {"listen", Options(2, 1, {}, "listens")},
