@@ -298,6 +298,19 @@ TEST_F(SearchToolTest, FindsTheListInDirThenHereThenBesideTheProgram)
     EXPECT_EQ(emptyDir.out, "INSTALLED\n") << emptyDir.err;
 }
 
+TEST_F(SearchToolTest, TheWorkedJumbleComesOutOnTheBundledList)
+{
+    ToolResult words = Run({"--dir", DATA_DIR, "brafic", "yorteh", "meumsu", "tocine"});
+    EXPECT_EQ(words.out, "BRAFIC: FABRIC\nYORTEH: THEORY\nMEUMSU: MUSEUM\nTOCINE: NOTICE\n");
+    ToolResult phrases = Run({"--dir", DATA_DIR, "--phrase", "facthemusice", "--pattern", "4 3 5"});
+    EXPECT_EQ(phrases.status, 0) << phrases.err;
+    std::vector<std::string> lines = Lines(phrases.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "FACE THE MUSIC"), lines.end());
+    ToolResult one = Run({"--dir", DATA_DIR, "--phrase", "facthemusice", "--pattern", "4 3 5",
+                          "--with", "the"});
+    EXPECT_EQ(one.out, "FACE THE MUSIC\n");
+}
+
 // A list that makes a great many phrases: every letter, and every pair of
 // letters as a word.
 std::string PairsList()
