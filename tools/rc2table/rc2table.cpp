@@ -2,14 +2,22 @@
 // statements unmuddle.rc uses and rejects everything else by file and line,
 // so a layout change that the layer would not understand fails the build.
 // Style and id expressions are copied as written: the generated source
-// includes <windows.h> and resource.h and lets the compiler resolve them.
+// includes <windows.h> and the headers the .rc includes, and lets the
+// compiler resolve them. Other included files are read as resource scripts.
+// A file named in the .rc (an include or an icon) must lie within the folder
+// it is looked for in: absolute paths, "..", device names and anything but
+// a regular file are refused, so a hostile .rc reads nothing else.
 #include "rc2table.h"
 
 #include <cctype>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -23,9 +31,12 @@ struct Token {
 
 // Thrown at the first fault; caught at the top and turned into the message.
 struct RcError : std::runtime_error {
-    int line;
+    std::string file;   // filled in by the file's reader when the thrower did not know it
+    int line;           // 0: the file as a whole
     RcError(int l, const std::string &message) : std::runtime_error(message), line(l) {}
 };
+
+const int MAX_INCLUDE_DEPTH = 16;   // files open at once, the first one counted
 
 bool IsSpace(char c)
 {
@@ -211,6 +222,85 @@ bool IEquals(const std::string &a, const std::string &b)
     return true;
 }
 
+std::string DirName(const std::string &path)
+{
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseName(const std::string &path)
+{
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool EndsWithI(const std::string &s, const std::string &end)
+{
+    return s.size() >= end.size() && IEquals(s.substr(s.size() - end.size()), end);
+}
+
+// Why a file name written in the .rc may not be used, or "" when it may: it
+// must be a relative path of plain names that stays in its folder.
+std::string UnsafeName(const std::string &name)
+{
+    static const char *const DEVICES[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    if (name.empty())
+        return "no file is named";
+    if (name[0] == '/')
+        return "an absolute path";
+    for (char c : name) {
+        if (c == '\\')
+            return "write '/' between folders";
+        if (c == ':')
+            return "a drive or device";
+        if (static_cast<unsigned char>(c) < 0x20)
+            return "a control character in the name";
+    }
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        std::string part = name.substr(start, end - start);
+        if (part == "..")
+            return "'..' leaves the folder";
+        std::string stem = part.substr(0, part.find('.'));
+        for (const char *device : DEVICES)
+            if (IEquals(stem, device))
+                return "a device name";
+        if (stem.size() == 4 && (IEquals(stem.substr(0, 3), "COM") || IEquals(stem.substr(0, 3), "LPT"))
+            && stem[3] >= '1' && stem[3] <= '9')
+            return "a device name";
+        start = end + 1;
+    }
+    return "";
+}
+
+std::string RealPath(const std::string &path)
+{
+    char buf[PATH_MAX];
+    return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+// The path of NAME in DIR ("" for the current folder), or "" when there is
+// no such file. Throws when it is there but is no regular file, or when it
+// lies outside DIR once links are followed.
+std::string FindWithin(const std::string &dir, const std::string &name, int line, const char *what)
+{
+    std::string path = dir.empty() ? name : dir + "/" + name;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return "";
+    if (!S_ISREG(st.st_mode))
+        throw RcError(line, std::string(what) + " '" + name + "' is not a regular file");
+    std::string real = RealPath(path), base = RealPath(dir.empty() ? "." : dir);
+    if (real.empty() || base.empty() || real.compare(0, base.size() + 1, base == "/" ? "/" : base + "/") != 0)
+        throw RcError(line, std::string(what) + " '" + name + "' lies outside its folder");
+    return path;
+}
+
 struct Control {
     std::string text, id, className, style, exStyle;
     int x, y, cx, cy;
@@ -237,16 +327,23 @@ struct Icon {
     std::vector<unsigned char> data;
 };
 
-class Parser {
-public:
-    Parser(std::vector<Token> tokens, std::vector<std::string> iconDirs)
-        : toks_(std::move(tokens)), iconDirs_(std::move(iconDirs)) {}
-
-    void ParseFile();
-
-    std::vector<std::string> includes;
+// What every file read adds to, and the files being read.
+struct Resources {
+    std::vector<std::string> headers;   // included C headers, for the generated source
     std::vector<Dialog> dialogs;
     std::vector<Icon> icons;
+    std::vector<std::string> includeDirs;   // where icons are looked for after a file's own folder
+    std::vector<std::string> reading;       // the files open, outermost first, as resolved
+};
+
+void ReadRcFile(const std::string &path, Resources *res);
+
+class Parser {
+public:
+    Parser(std::vector<Token> tokens, const std::string &path, Resources *res)
+        : toks_(std::move(tokens)), path_(path), res_(res) {}
+
+    void ParseFile();
 
 private:
     const Token &Peek() const { return toks_[pos_]; }
@@ -263,9 +360,12 @@ private:
     void ParseIcon(const std::string &name, int line);
     void ParseDialog(const std::string &name, int line);
     void ParseControl(Dialog *d);
+    void ParseStatement(const Token &t);
+    void Include(const std::string &name, int line);
 
     std::vector<Token> toks_;
-    std::vector<std::string> iconDirs_;
+    std::string path_;   // the file these tokens came from
+    Resources *res_;
     size_t pos_ = 0;
 };
 
@@ -374,24 +474,55 @@ void Parser::ParseDirective(const Token &t)
         return;   // the generated source includes it anyway
     if (rest.size() >= 3 && rest.front() == '"' && rest.back() == '"'
         && rest.find('"', 1) == rest.size() - 1) {
-        includes.push_back(rest.substr(1, rest.size() - 2));
+        Include(rest.substr(1, rest.size() - 2), t.line);
         return;
     }
     throw RcError(t.line, "unsupported #include " + (rest.empty() ? std::string("(no file named)") : rest)
                               + "; only <windows.h> and \"file\" are understood");
 }
 
+// A header goes to the generated source; any other file is read here, from
+// this file's own folder or below it.
+void Parser::Include(const std::string &name, int line)
+{
+    std::string unsafe = UnsafeName(name);
+    if (!unsafe.empty())
+        throw RcError(line, "#include \"" + name + "\" is refused: " + unsafe);
+    if (EndsWithI(name, ".h")) {
+        for (const std::string &h : res_->headers)
+            if (h == name)
+                return;
+        res_->headers.push_back(name);
+        return;
+    }
+    std::string path = FindWithin(DirName(path_), name, line, "included file");
+    if (path.empty())
+        throw RcError(line, "included file '" + name + "' not found beside " + BaseName(path_));
+    std::string real = RealPath(path);
+    for (const std::string &open : res_->reading)
+        if (open == real)
+            throw RcError(line, "'" + name + "' includes itself");
+    if (res_->reading.size() >= size_t(MAX_INCLUDE_DEPTH))
+        throw RcError(line, "#include nested deeper than " + std::to_string(MAX_INCLUDE_DEPTH) + " files");
+    ReadRcFile(path, res_);
+}
+
 void Parser::ParseIcon(const std::string &name, int line)
 {
     std::string file = ExpectString("the icon's file name");
-    for (const Icon &icon : icons)
+    for (const Icon &icon : res_->icons)
         if (IEquals(icon.name, name))
             throw RcError(line, "icon '" + name + "' is defined twice");
+    std::string unsafe = UnsafeName(file);
+    if (!unsafe.empty())
+        throw RcError(line, "icon file '" + file + "' is refused: " + unsafe);
+    std::vector<std::string> dirs{DirName(path_)};
+    dirs.insert(dirs.end(), res_->includeDirs.begin(), res_->includeDirs.end());
     std::string tried;
-    for (const std::string &dir : iconDirs_) {
-        std::string path = dir.empty() ? file : dir + "/" + file;
+    for (const std::string &dir : dirs) {
+        std::string path = FindWithin(dir, file, line, "icon file");
         std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        if (path.empty() || !in) {
             tried += (tried.empty() ? "" : ", ") + (dir.empty() ? std::string(".") : dir);
             continue;
         }
@@ -402,7 +533,7 @@ void Parser::ParseIcon(const std::string &name, int line)
             throw RcError(line, "cannot read icon file '" + path + "'");
         if (icon.data.empty())
             throw RcError(line, "icon file '" + path + "' is empty");
-        icons.push_back(std::move(icon));
+        res_->icons.push_back(std::move(icon));
         return;
     }
     throw RcError(line, "icon file '" + file + "' not found (looked in " + tried + ")");
@@ -435,7 +566,7 @@ void Parser::ParseControl(Dialog *d)
 
 void Parser::ParseDialog(const std::string &name, int line)
 {
-    for (const Dialog &other : dialogs)
+    for (const Dialog &other : res_->dialogs)
         if (IEquals(other.name, name))
             throw RcError(line, "dialog '" + name + "' is defined twice");
     Dialog d;
@@ -497,7 +628,7 @@ void Parser::ParseDialog(const std::string &name, int line)
             throw RcError(t.line, "unknown control statement '" + t.text + "' (write controls as CONTROL)");
         throw RcError(t.line, "expected CONTROL or END, got " + Describe(t));
     }
-    dialogs.push_back(std::move(d));
+    res_->dialogs.push_back(std::move(d));
 }
 
 void Parser::ParseFile()
@@ -506,27 +637,53 @@ void Parser::ParseFile()
         const Token &t = Next();
         if (t.kind == TOK_END)
             return;
-        if (t.kind == TOK_DIRECTIVE) {
+        if (t.kind == TOK_DIRECTIVE)
             ParseDirective(t);
-            continue;
-        }
-        if (t.kind == TOK_NUMBER)
-            throw RcError(t.line, "numeric resource name '" + t.text + "' is not supported; use a name");
-        if (t.kind != TOK_IDENT)
-            throw RcError(t.line, "expected a resource name, got " + Describe(t));
-        std::string name = t.text;
-        int line = t.line;
-        const Token &type = Peek();
-        if (type.kind == TOK_IDENT && IEquals(type.text, "ICON")) {
-            Next();
-            ParseIcon(name, line);
-        } else if (type.kind == TOK_IDENT && IEquals(type.text, "DIALOG")) {
-            Next();
-            ParseDialog(name, line);
-        } else {
-            throw RcError(line, "unknown statement '" + name + (type.kind == TOK_IDENT ? " " + type.text : "")
-                                    + "' (NAME ICON and NAME DIALOG are understood)");
-        }
+        else
+            ParseStatement(t);
+    }
+}
+
+// A resource: NAME ICON "file" or NAME DIALOG ...
+void Parser::ParseStatement(const Token &t)
+{
+    if (t.kind == TOK_NUMBER)
+        throw RcError(t.line, "numeric resource name '" + t.text + "' is not supported; use a name");
+    if (t.kind != TOK_IDENT)
+        throw RcError(t.line, "expected a resource name, got " + Describe(t));
+    std::string name = t.text;
+    int line = t.line;
+    const Token &type = Peek();
+    if (type.kind == TOK_IDENT && IEquals(type.text, "ICON")) {
+        Next();
+        ParseIcon(name, line);
+    } else if (type.kind == TOK_IDENT && IEquals(type.text, "DIALOG")) {
+        Next();
+        ParseDialog(name, line);
+    } else {
+        throw RcError(line, "unknown statement '" + name + (type.kind == TOK_IDENT ? " " + type.text : "")
+                                + "' (NAME ICON and NAME DIALOG are understood)");
+    }
+}
+
+// Reads one .rc file into *res; a fault in it, or in a file it includes, is
+// thrown with the file it is in.
+void ReadRcFile(const std::string &path, Resources *res)
+{
+    try {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            throw RcError(0, "cannot open");
+        std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad())
+            throw RcError(0, "cannot read");
+        res->reading.push_back(RealPath(path));
+        Parser(Tokenize(src), path, res).ParseFile();
+        res->reading.pop_back();
+    } catch (RcError &e) {
+        if (e.file.empty())
+            e.file = path;
+        throw;
     }
 }
 
@@ -552,13 +709,13 @@ std::string CString(const std::string &s)
     return out + "\"";
 }
 
-std::string Render(const Parser &p, const std::string &rcName)
+std::string Render(const Resources &p, const std::string &rcNames)
 {
     std::ostringstream o;
-    o << "// Resource tables generated by unmuddle-rc2table from " << rcName << ".\n"
+    o << "// Resource tables generated by unmuddle-rc2table from " << rcNames << ".\n"
       << "// Do not edit: change the .rc file and rebuild.\n"
       << "#include <windows.h>\n";
-    for (const std::string &inc : p.includes)
+    for (const std::string &inc : p.headers)
         o << "#include " << CString(inc) << "\n";
     o << "#include \"resource_table.h\"\n\n";
 
@@ -613,45 +770,23 @@ std::string Render(const Parser &p, const std::string &rcName)
     return o.str();
 }
 
-std::string BaseName(const std::string &path)
-{
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string DirName(const std::string &path)
-{
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return "";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
-bool ConvertRcFile(const std::string &rcPath, const std::vector<std::string> &includeDirs,
-                   std::string *out, std::string *error)
+bool ConvertRcFiles(const std::vector<std::string> &rcPaths, const std::vector<std::string> &includeDirs,
+                    std::string *out, std::string *error)
 {
-    std::ifstream in(rcPath, std::ios::binary);
-    if (!in) {
-        *error = rcPath + ": cannot open";
-        return false;
-    }
-    std::string src((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        *error = rcPath + ": cannot read";
-        return false;
-    }
-    std::vector<std::string> iconDirs;
-    iconDirs.push_back(DirName(rcPath));
-    iconDirs.insert(iconDirs.end(), includeDirs.begin(), includeDirs.end());
+    Resources res;
+    res.includeDirs = includeDirs;
+    std::string names;
     try {
-        Parser parser(Tokenize(src), iconDirs);
-        parser.ParseFile();
-        *out = Render(parser, BaseName(rcPath));
+        for (const std::string &path : rcPaths) {
+            ReadRcFile(path, &res);
+            names += (names.empty() ? "" : ", ") + BaseName(path);
+        }
     } catch (const RcError &e) {
-        *error = rcPath + ":" + std::to_string(e.line) + ": " + e.what();
+        *error = e.file + (e.line > 0 ? ":" + std::to_string(e.line) : std::string()) + ": " + e.what();
         return false;
     }
+    *out = Render(res, names);
     return true;
 }

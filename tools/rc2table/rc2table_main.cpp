@@ -1,5 +1,6 @@
-// unmuddle-rc2table: the build step that turns unmuddle.rc into the resource
-// tables the Linux platform layer loads its dialogs and icon from.
+// unmuddle-rc2table: the build step that turns unmuddle.rc (and, for the
+// layer's tests, a file of test dialogs) into the resource tables the Linux
+// platform layer loads its dialogs and icons from.
 #include "rc2table.h"
 
 #include <cstdio>
@@ -13,10 +14,12 @@ static const char TOOL_NAME[] = "unmuddle-rc2table";
 static void PrintUsage(FILE *to)
 {
     std::fprintf(to,
-                 "Usage: %s RCFILE [-I DIR]... -o OUT.cpp\n"
-                 "Writes the dialog templates and icons of RCFILE as C++ tables (see\n"
-                 "platform/resource_table.h). Icon files are looked for beside RCFILE,\n"
-                 "then in each -I DIR in order.\n"
+                 "Usage: %s RCFILE... [-I DIR]... -o OUT.cpp\n"
+                 "Writes the dialog templates and icons of every RCFILE as C++ tables (see\n"
+                 "platform/resource_table.h). An #include of a header goes into the\n"
+                 "tables' source; any other #include is read as a resource script from\n"
+                 "the including file's folder or below it. Icon files are looked for\n"
+                 "beside the .rc file that names them, then in each -I DIR in order.\n"
                  "  -I DIR      also look for icon files in DIR\n"
                  "  -o OUT.cpp  the source file to write\n"
                  "  --help      show this text\n",
@@ -32,8 +35,8 @@ static int UsageError(const char *message, const char *arg)
 
 int main(int argc, char **argv)
 {
-    std::string rcPath, outPath;
-    std::vector<std::string> includeDirs;
+    std::string outPath;
+    std::vector<std::string> rcPaths, includeDirs;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         if (std::strcmp(arg, "--help") == 0) {
@@ -52,19 +55,17 @@ int main(int argc, char **argv)
             includeDirs.push_back(arg + 2);
         } else if (arg[0] == '-' && arg[1] != '\0') {
             return UsageError("unknown option ", arg);
-        } else if (rcPath.empty()) {
-            rcPath = arg;
         } else {
-            return UsageError("more than one .rc file given: ", arg);
+            rcPaths.push_back(arg);
         }
     }
-    if (rcPath.empty())
+    if (rcPaths.empty())
         return UsageError("no .rc file given", "");
     if (outPath.empty())
         return UsageError("no output file given (-o OUT.cpp)", "");
 
     std::string table, error;
-    if (!ConvertRcFile(rcPath, includeDirs, &table, &error)) {
+    if (!ConvertRcFiles(rcPaths, includeDirs, &table, &error)) {
         std::fprintf(stderr, "%s: %s\n", TOOL_NAME, error.c_str());
         return 1;
     }

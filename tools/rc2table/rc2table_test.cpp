@@ -1,11 +1,15 @@
 // Tests for the .rc reader: a small good file comes out as the expected table
-// entries, and each kind of fault is reported with its line.
+// entries, each kind of fault is reported with its file and line, included
+// files are read from the .rc file's folder and nothing outside it is.
 #include "rc2table.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -32,7 +36,7 @@ protected:
     bool Convert(const std::string &rcText, std::string *out, std::string *error)
     {
         Write(dir_ + "/t.rc", rcText);
-        return ConvertRcFile(dir_ + "/t.rc", {dir_ + "/nowhere", iconDir_}, out, error);
+        return ConvertRcFiles({dir_ + "/t.rc"}, {dir_ + "/nowhere", iconDir_}, out, error);
     }
 
     std::string dir_, iconDir_;
@@ -107,6 +111,66 @@ TEST_F(Rc2Table, ReportsEachFaultWithItsLine)
         EXPECT_NE(error.find(dir_ + "/t.rc" + c.where), std::string::npos) << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+TEST_F(Rc2Table, FollowsIncludesBelowItsFolderAndTakesSeveralFiles)
+{
+    ASSERT_EQ(mkdir((dir_ + "/sub").c_str(), 0755), 0);
+    Write(dir_ + "/sub/own.ico", std::string("\0\0\1\0\x7f", 5));
+    Write(dir_ + "/sub/more.rc",
+          "#include \"ids.h\"\n"
+          "Own ICON \"own.ico\"\n"          // beside the file that names it
+          "INNER DIALOG 1, 2, 3, 4\nBEGIN\nEND\n");
+    Write(dir_ + "/second.rc", "SECOND DIALOG 5, 6, 7, 8\nBEGIN\nEND\n");
+    Write(dir_ + "/t.rc", "#include \"sub/more.rc\"\n#include \"ids.h\"\nOUTER DIALOG 0, 0, 1, 1\nBEGIN\nEND\n");
+    std::string out, error;
+    ASSERT_TRUE(ConvertRcFiles({dir_ + "/t.rc", dir_ + "/second.rc"}, {iconDir_}, &out, &error)) << error;
+    for (const char *part : {"{\"INNER\",", "{\"OUTER\",", "{\"SECOND\",", "{\"Own\", IconData0", "0x7f",
+                             "from t.rc, second.rc."})
+        EXPECT_NE(out.find(part), std::string::npos) << part << "\nin:\n" << out;
+    EXPECT_EQ(out.find("#include \"ids.h\""), out.rfind("#include \"ids.h\""));   // once
+
+    Write(dir_ + "/sub/more.rc", "\n\nINNER DIALOG 1, 2 BEGIN\n");
+    EXPECT_FALSE(ConvertRcFiles({dir_ + "/t.rc"}, {}, &out, &error));
+    EXPECT_EQ(error.rfind(dir_ + "/sub/more.rc:3: expected ','", 0), 0u) << error;   // the file the fault is in
+}
+
+TEST_F(Rc2Table, RefusesFilesOutsideItsFolderAndAnythingButRegularFiles)
+{
+    ASSERT_EQ(mkdir((dir_ + "/inner").c_str(), 0755), 0);
+    const std::string outside = dir_ + "-outside.rc";   // beside the test's folder
+    const std::string up = "../" + outside.substr(outside.rfind('/') + 1);
+    Write(outside, "OUT DIALOG 0, 0, 1, 1\nBEGIN\nEND\n");
+    ASSERT_EQ(symlink(outside.c_str(), (dir_ + "/link.rc").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir_ + "/pipe.rc").c_str(), 0600), 0);   // opening it would wait for good
+    const struct {
+        std::string line;
+        const char *message;
+    } cases[] = {
+        {"#include \"/etc/passwd\"", "an absolute path"},
+        {"#include \"" + up + "\"", "'..' leaves the folder"},
+        {"#include \"inner/../" + up + "\"", "'..' leaves the folder"},
+        {"#include \"NUL\"", "a device name"},
+        {"#include \"inner/com1.rc\"", "a device name"},
+        {"#include \"C:outside.rc\"", "a drive or device"},
+        {"#include \"inner\\\\x.rc\"", "write '/'"},
+        {"#include \"/etc/x.h\"", "an absolute path"},
+        {"#include \"link.rc\"", "lies outside its folder"},
+        {"#include \"inner\"", "not a regular file"},
+        {"#include \"pipe.rc\"", "not a regular file"},
+        {"#include \"t.rc\"", "includes itself"},
+        {"#include \"absent.rc\"", "not found"},
+        {"I ICON \"/etc/hostname\"", "an absolute path"},
+        {"I ICON \"" + up + "\"", "'..' leaves the folder"},
+    };
+    for (const auto &c : cases) {
+        std::string out = "untouched", error;
+        EXPECT_FALSE(Convert("// first\n" + c.line + "\n", &out, &error)) << c.line;
+        EXPECT_EQ(out, "untouched");
+        EXPECT_EQ(error.rfind(dir_ + "/t.rc:2: ", 0), 0u) << c.line << ": " << error;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.line << ": " << error;
+    }
+    unlink(outside.c_str());
 }
 
 }  // namespace
