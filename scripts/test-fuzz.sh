@@ -4,7 +4,8 @@
 # fuzz/corpus/<target>/, then prints one line per target with the executions
 # it ran. Fails when any target finds a crash, a failed property, a leak or a
 # hang; the input that did it is copied into the target's corpus folder, so
-# that it is run again on every later run once the fault is mended.
+# that it is run again on every later run once the fault is mended. Then the
+# tables that rc2table writes for its seed inputs must compile.
 #
 #   scripts/test-fuzz.sh [SECONDS]
 set -euo pipefail
@@ -15,7 +16,7 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
   echo "test-fuzz: SECONDS must be a whole number above 0, not '$seconds'" >&2
   exit 2
 fi
-targets=(solver practice letter_sort commands mkdict helpdoc search)
+targets=(solver practice letter_sort commands mkdict helpdoc search rc2table)
 
 # libFuzzer comes with clang's runtime libraries.
 if ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char *, unsigned long) { return 0; }' |
@@ -64,4 +65,29 @@ for target in "${targets[@]}"; do
     printf 'fuzz_%-12s %10s executions in %s s: no findings\n' "$target" "$runs" "$seconds"
   fi
 done
+# The tables written for rc2table's seeds compile against the layer's headers.
+tables="$work/rc2table-tables"
+mkdir -p "$tables"
+if ! UNMUDDLE_RC2TABLE_TABLES="$tables" TMPDIR="$work" build-fuzz/bin/fuzz_rc2table \
+     fuzz/corpus/rc2table/* >"$work/rc2table-seeds.log" 2>&1; then
+  failed=1
+  echo "fuzz_rc2table: a seed input failed:"
+  grep -E 'property failed|ERROR:|SUMMARY:' "$work/rc2table-seeds.log" | head -n 20 | sed 's/^/  /'
+fi
+compiled=0
+for table in "$tables"/*.cpp; do
+  [ -e "$table" ] || continue
+  if clang++ -std=c++17 -fsyntax-only -Iplatform -Iplatform/include -Iresources "$table"; then
+    compiled=$((compiled + 1))
+  else
+    failed=1
+    echo "fuzz_rc2table: the table above, of a seed, does not compile"
+  fi
+done
+if [ "$compiled" -eq 0 ]; then
+  failed=1
+  echo "fuzz_rc2table: no seed wrote a table to compile"
+else
+  echo "fuzz_rc2table: the tables of $compiled seeds compile"
+fi
 exit "$failed"
