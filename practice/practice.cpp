@@ -58,13 +58,9 @@ static int IsPuzzleWord(const unsigned char *record, int32_t length)
     return record[length] == 0;
 }
 
-int32_t MakePractice(int16_t minWordLength, int16_t maxWordLength, char *puzzle)
+// Draw 1: a length from 3 to 7, pulled into the settings' range.
+static int32_t DrawLength(int16_t minWordLength, int16_t maxWordLength)
 {
-    assert(puzzle != NULL);
-    assert(3 <= minWordLength && minWordLength <= maxWordLength && maxWordLength <= 6);
-
-    SeedRandom();
-
     int32_t d = DrawRandom() % 10;
     if (d >= 5)
         d -= 5;
@@ -73,19 +69,13 @@ int32_t MakePractice(int16_t minWordLength, int16_t maxWordLength, char *puzzle)
         length--;
     while (length < minWordLength)
         length++;
+    return length;
+}
 
-    DictionaryReader reader;
-    if (!OpenDictionary((int16_t)length, &reader))
-        return RESULT_NO_DICTIONARY;
-
-    int32_t wordCount = reader.count;
-    // An empty (or negative) count has no word to pick, and would never bring
-    // a pick into range; treat it as no dictionary, after the one draw.
-    if (wordCount <= 0) {
-        CloseDictionary(&reader);
-        return RESULT_NO_DICTIONARY;
-    }
-
+// Draws 2 and 3: the first pick, the four picks a quarter of the file apart,
+// and which slot gets which.
+static void DrawSlotPicks(int32_t wordCount, int32_t slotPicks[PUZZLE_WORDS])
+{
     int32_t r = DrawRandom();
     int32_t base;
     if (wordCount > 1000)
@@ -104,43 +94,42 @@ int32_t MakePractice(int16_t minWordLength, int16_t maxWordLength, char *puzzle)
     }
 
     int32_t t = DrawRandom() % 10;
-    int32_t slotPicks[PUZZLE_WORDS];
     for (int32_t slot = 0; slot < PUZZLE_WORDS; slot++)
         slotPicks[slot] = picks[SlotPickIndex(t, slot)];
+}
 
-    // Work on a copy, so a failure leaves the caller's block exactly as it
-    // was; bytes after each word's NUL stay as the caller had them.
-    char block[PUZZLE_SIZE];
-    memcpy(block, puzzle, PUZZLE_SIZE);
+// Reads the whole file in order, copying each slot's pick into the block.
+// False when a pick is missing or is no puzzle word.
+static int ReadSlotWords(DictionaryReader *reader, int32_t length, const int32_t slotPicks[PUZZLE_WORDS],
+                         char *block)
+{
     unsigned char record[DICT_RECORD_SIZE];
     int32_t filled = 0;  // slots that have received their word
-    for (int32_t i = 0; i < wordCount; i++) {
+    for (int32_t i = 0; i < reader->count; i++) {
         // A file that ends before a pick cannot make a puzzle; one that ends
         // after the last pick has served, so its short tail does no harm.
-        if (!ReadDictRecord(&reader, (char *)record))
+        if (!ReadDictRecord(reader, (char *)record))
             break;
         for (int32_t slot = 0; slot < PUZZLE_WORDS; slot++) {
             if (slotPicks[slot] != i)
                 continue;
-            if (!IsPuzzleWord(record, length)) {
-                CloseDictionary(&reader);
-                return RESULT_NO_DICTIONARY;
-            }
+            if (!IsPuzzleWord(record, length))
+                return 0;
             memcpy(block + slot * WORD_SLOT_SIZE, record, (size_t)length + 1);
             filled++;
             // With four words or more the picks differ anyway. With fewer,
             // every slot takes the shared pick, so none is left holding
             // whatever the caller's block had in it.
-            if (wordCount >= PUZZLE_WORDS)
+            if (reader->count >= PUZZLE_WORDS)
                 break;
         }
     }
-    CloseDictionary(&reader);
-    if (filled < PUZZLE_WORDS)
-        return RESULT_NO_DICTIONARY;
+    return filled == PUZZLE_WORDS;
+}
 
-    int32_t n = (int32_t)strlen(block);
-    int32_t tables[PUZZLE_WORDS][LETTER_TABLE_SIZE];
+// Each slot's letter order, from the words as read, n letters each.
+static void SortSlotLetters(const char *block, int32_t n, int32_t tables[PUZZLE_WORDS][LETTER_TABLE_SIZE])
+{
     for (int32_t slot = 0; slot < PUZZLE_WORDS; slot++) {
         const char *word = block + slot * WORD_SLOT_SIZE;
         for (int32_t j = 0; j < n; j++) {
@@ -149,25 +138,69 @@ int32_t MakePractice(int16_t minWordLength, int16_t maxWordLength, char *puzzle)
         }
         SortLetters(0, n - 1, tables[slot]);
     }
+}
 
+// Draw 4: how many slots further on lies the word whose letter order each
+// slot is read by.
+static int32_t DrawPairing(void)
+{
     int32_t u = DrawRandom() % 10;
-    int32_t s = u <= 2 ? 1 : u <= 5 ? 2 : 3;
+    return u <= 2 ? 1 : u <= 5 ? 2 : 3;
+}
 
-    for (int32_t slot = 0; slot < PUZZLE_WORDS; slot++) {
-        char *word = block + slot * WORD_SLOT_SIZE;
-        const int32_t *order = tables[(slot + s) % PUZZLE_WORDS] + LETTER_TABLE_ENTRIES;
-        char candidate[WORD_SLOT_SIZE];
+// Reads word's n letters in the given order; a result that gives the word
+// back would be no puzzle, so the word is reversed instead.
+static void ScrambleWord(char *word, int32_t n, const int32_t *order)
+{
+    char candidate[WORD_SLOT_SIZE];
+    for (int32_t j = 0; j < n; j++)
+        candidate[j] = word[order[j]];
+    candidate[n] = '\0';
+    if (memcmp(candidate, word, (size_t)n) != 0) {
+        memcpy(word, candidate, (size_t)n + 1);
+    } else {
         for (int32_t j = 0; j < n; j++)
-            candidate[j] = word[order[j]];
-        candidate[n] = '\0';
-        // A scramble that gives the word back would be no puzzle: reverse it.
-        if (memcmp(candidate, word, (size_t)n) != 0) {
-            memcpy(word, candidate, (size_t)n + 1);
-        } else {
-            for (int32_t j = 0; j < n; j++)
-                word[j] = candidate[n - 1 - j];
-            word[n] = '\0';
-        }
+            word[j] = candidate[n - 1 - j];
+        word[n] = '\0';
+    }
+}
+
+int32_t MakePractice(int16_t minWordLength, int16_t maxWordLength, char *puzzle)
+{
+    assert(puzzle != NULL);
+    assert(3 <= minWordLength && minWordLength <= maxWordLength && maxWordLength <= 6);
+
+    SeedRandom();
+    int32_t length = DrawLength(minWordLength, maxWordLength);
+
+    DictionaryReader reader;
+    if (!OpenDictionary((int16_t)length, &reader))
+        return RESULT_NO_DICTIONARY;
+    // An empty (or negative) count has no word to pick, and would never bring
+    // a pick into range; treat it as no dictionary, after the one draw.
+    if (reader.count <= 0) {
+        CloseDictionary(&reader);
+        return RESULT_NO_DICTIONARY;
+    }
+    int32_t slotPicks[PUZZLE_WORDS];
+    DrawSlotPicks(reader.count, slotPicks);
+
+    // Work on a copy, so a failure leaves the caller's block exactly as it
+    // was; bytes after each word's NUL stay as the caller had them.
+    char block[PUZZLE_SIZE];
+    memcpy(block, puzzle, PUZZLE_SIZE);
+    int read = ReadSlotWords(&reader, length, slotPicks, block);
+    CloseDictionary(&reader);
+    if (!read)
+        return RESULT_NO_DICTIONARY;
+
+    int32_t n = (int32_t)strlen(block);
+    int32_t tables[PUZZLE_WORDS][LETTER_TABLE_SIZE];
+    SortSlotLetters(block, n, tables);
+    int32_t s = DrawPairing();
+    for (int32_t slot = 0; slot < PUZZLE_WORDS; slot++) {
+        const int32_t *order = tables[(slot + s) % PUZZLE_WORDS] + LETTER_TABLE_ENTRIES;
+        ScrambleWord(block + slot * WORD_SLOT_SIZE, n, order);
     }
 
     memcpy(puzzle, block, PUZZLE_SIZE);
