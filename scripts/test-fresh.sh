@@ -191,11 +191,11 @@ stage clone "$clone at ${commit:0:12}, home folder mode $(stat -c %a "$root/root
 
 # Runs a script inside as root with a login shell's environment, nothing of
 # this one's; in the background, so that a signal reaches the traps at once.
-# Usage: inside LOG SCRIPT
+# Usage: inside LOG SCRIPT [ARGUMENT]...
 inside() {
   chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash \
     TERM="${TERM:-dumb}" LANG=C.UTF-8 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    /bin/bash -c "$2" >"$1" 2>&1 &
+    /bin/bash -c "$2" "$me" "${@:3}" >"$1" 2>&1 &
   local pid=$!
   # The test command's own stage lines, as they come.
   tail --pid=$pid -n +1 -f "$1" 2>/dev/null | grep --line-buffered -E '^(=== |RESULT:)' | sed -u 's/^/    /' &
@@ -222,45 +222,55 @@ stop_processes
 # as the abstract X sockets are shared with the host.
 echo "$me: running scripts/run.sh inside until the window shows (log: $out/run.log)"
 window_status=0
-inside "$out/run.log" "$(cat <<EOF
+inside "$out/run.log" "$(cat <<'EOF'
 set -uo pipefail
-cd $clone
+cd "$1"
+say() { echo "run-check: $*"; }
 missing=()
 for tool in Xvfb:xvfb xdotool:xdotool import:imagemagick; do
-  command -v \${tool%%:*} >/dev/null || missing+=(\${tool#*:})
+  command -v "${tool%%:*}" >/dev/null || missing+=("${tool#*:}")
 done
-if [[ \${#missing[@]} -gt 0 ]]; then
+if [[ ${#missing[@]} -gt 0 ]]; then
   scripts/apt-get.sh update && DEBIAN_FRONTEND=noninteractive \
-    scripts/apt-get.sh install -y --no-install-recommends "\${missing[@]}" || exit 1
+    scripts/apt-get.sh install -y --no-install-recommends "${missing[@]}" ||
+    { say "could not install ${missing[*]}"; exit 1; }
 fi
-work=\$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"\$work/display" 2>"\$work/xvfb.log" &
-xvfb=\$!
+work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
 program=
-trap '[[ -n \$program ]] && kill \$program; kill \$xvfb; wait' EXIT
-for _ in \$(seq 100); do [[ -s \$work/display ]] && break; sleep 0.1; done
-read -r display <"\$work/display" || { echo "Xvfb gave no display: \$(cat "\$work/xvfb.log")"; exit 1; }
-export DISPLAY=:\$display
-echo "display \$DISPLAY"
+trap '[[ -n $program ]] && kill $program; kill $xvfb; wait' EXIT
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
+read -r display <"$work/display" || { say "Xvfb gave no display: $(cat "$work/xvfb.log")"; exit 1; }
+# What a desktop session gives a program; no session bus, so that Qt starts
+# none of its own to outlive the run.
+export DISPLAY=:$display XDG_RUNTIME_DIR=$work DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
+say "display $DISPLAY"
 scripts/run.sh &
-program=\$!
-for _ in \$(seq 1200); do
-  window=\$(xdotool search --onlyvisible --name '^Un-Muddle\$' 2>/dev/null | head -1)
-  [[ -n \$window ]] && break
-  kill -0 \$program 2>/dev/null || { wait \$program; echo "run.sh ended with status \$? before a window showed"; program=; exit 1; }
+program=$!
+for _ in $(seq 1200); do
+  window=$(xdotool search --onlyvisible --name '^Un-Muddle$' 2>/dev/null | head -1)
+  [[ -n $window ]] && break
+  if ! kill -0 $program 2>/dev/null; then
+    status=0
+    wait $program || status=$?
+    program=
+    say "run.sh ended with status $status before a window showed"
+    exit 1
+  fi
   sleep 0.5
 done
-[[ -n \$window ]] || { echo "no window titled Un-Muddle within 10 minutes"; exit 1; }
+[[ -n $window ]] || { say "no window titled Un-Muddle within 10 minutes"; exit 1; }
 sleep 1
 import -window root /tmp/fresh-window.png
-echo "window \$window: \$(xdotool getwindowgeometry \$window | tr '\n' ' ')"
+say "window $window: $(xdotool getwindowgeometry "$window" | tail -n +2 | tr -s ' \n' ' ')"
 EOF
-)" || window_status=$?
+)" "$clone" || window_status=$?
 cp "$root/tmp/fresh-window.png" "$out/window.png" 2>/dev/null || true
 if [[ $window_status -eq 0 ]]; then
-  stage run.sh "the window showed ($(grep '^window ' "$out/run.log" | cut -d' ' -f2-); screenshot $out/window.png)"
+  stage run.sh "the window showed ($(grep '^run-check: window ' "$out/run.log" | cut -d' ' -f3-); screenshot $out/window.png)"
 else
-  stage run.sh "FAILED: $(tail -1 "$out/run.log") (see $out/run.log)"
+  stage run.sh "FAILED: $(grep '^run-check: ' "$out/run.log" | tail -1 | cut -d' ' -f2-) (see $out/run.log)"
 fi
 
 [[ $test_status -eq 0 && $window_status -eq 0 ]] && status=0 || status=1
