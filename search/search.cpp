@@ -16,6 +16,7 @@
 
 #define COUNTS_SIZE 32                          // a count vector: 26 letters, padded
 #define LINE_SIZE (2 * SEARCH_MAX_LETTERS + 1)  // the longest line: one-letter words and spaces
+#define TEXT_PADDING 16                         // bytes a word is copied in
 
 namespace {
 
@@ -123,13 +124,15 @@ inline char Upper(char c)
     return (char)(c & ~0x20);
 }
 
-// The list's words that can take part in one query, alphabetical and each
-// once, with what the walk needs of each.
+// The list's words that can take part in one query, each once, longest
+// first and alphabetical among one length, with what the walk needs of each.
+// That order lets the walk stop early: the words after one are no longer.
 struct Candidates {
     std::vector<Counts> counts;
     std::vector<uint8_t> length;
     std::vector<uint64_t> hash;
     std::vector<uint32_t> textAt;  // into text
+    std::vector<uint32_t> rank;    // place in alphabetical order
     std::string text;              // the words upper-cased, back to back
 
     size_t Count() const { return length.size(); }
@@ -252,19 +255,28 @@ WordCounts FilterCandidates(const WordList &list, const Counts &q, int blanks,
                     order.end());
     }
 
+    std::vector<uint32_t> rank(count);
+    for (size_t i = 0; i < order.size(); i++)
+        rank[order[i]] = (uint32_t)i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return c.length[a] > c.length[b]; });
+
     out->counts.resize(order.size());
     out->length.resize(order.size());
     out->hash.resize(order.size());
     out->textAt.resize(order.size());
+    out->rank.resize(order.size());
     out->text.clear();
     for (size_t i = 0; i < order.size(); i++) {
         uint32_t from = order[i];
         out->counts[i] = c.counts[from];
         out->length[i] = c.length[from];
         out->hash[i] = HashOf(c.counts[from]);
+        out->rank[i] = rank[from];
         out->textAt[i] = (uint32_t)out->text.size();
         out->text.append(c.Text(from), c.length[from]);
     }
+    out->text.append(TEXT_PADDING, ' ');
     return counts;
 }
 
@@ -277,9 +289,14 @@ bool Listed(const SearchOutput &output, const WordCounts &counts)
 // Candidates grouped by their letter-count vector (anagrams of each other),
 // found by the vector's hash.
 struct AnagramTable {
+    // A slot holds its group's hash beside it, so that a miss costs one load.
+    struct Slot {
+        uint64_t hash;
+        uint32_t group;  // group number + 1, or 0 for an empty slot
+    };
     std::vector<uint32_t> members;  // candidate numbers, group by group, ascending in each
     std::vector<uint32_t> groupAt;  // first member of each group, and one past the last
-    std::vector<uint32_t> slots;    // group number + 1, or 0 for an empty slot
+    std::vector<Slot> slots;
     uint64_t mask = 0;
 
     void Build(const Candidates &c)
@@ -302,13 +319,14 @@ struct AnagramTable {
         size_t size = 16;
         while (size < 2 * groupAt.size())
             size *= 2;
-        slots.assign(size, 0);
+        slots.assign(size, Slot{0, 0});
         mask = size - 1;
         for (size_t g = 0; g + 1 < groupAt.size(); g++) {
-            uint64_t at = c.hash[members[groupAt[g]]] & mask;
-            while (slots[at] != 0)
+            uint64_t hash = c.hash[members[groupAt[g]]];
+            uint64_t at = hash & mask;
+            while (slots[at].group != 0)
                 at = (at + 1) & mask;
-            slots[at] = (uint32_t)(g + 1);
+            slots[at] = Slot{hash, (uint32_t)(g + 1)};
         }
     }
 
@@ -316,10 +334,11 @@ struct AnagramTable {
     bool Find(const Candidates &c, uint64_t hash, const Counts &counts, uint32_t *first,
               uint32_t *last) const
     {
-        for (uint64_t at = hash & mask; slots[at] != 0; at = (at + 1) & mask) {
-            uint32_t g = slots[at] - 1;
-            uint32_t m = members[groupAt[g]];
-            if (c.hash[m] == hash && Same(c.counts[m], counts)) {
+        for (uint64_t at = hash & mask; slots[at].group != 0; at = (at + 1) & mask) {
+            if (slots[at].hash != hash)
+                continue;
+            uint32_t g = slots[at].group - 1;
+            if (Same(c.counts[members[groupAt[g]]], counts)) {
                 *first = groupAt[g];
                 *last = groupAt[g + 1];
                 return true;
@@ -426,6 +445,10 @@ private:
             Counts left = Minus(r, w);
             int leftRest = rest - (c_.length[i] - used);
             int leftBlanks = blanks - used;
+            // The words after this one are no longer than it: when they
+            // cannot cover what is left, neither can those after it.
+            if (runLength_[run] == 0 && leftRest + leftBlanks > after * c_.length[i])
+                break;
             uint64_t leftHash = used == 0 ? hash - c_.hash[i] : HashOf(left);
             stack_[d] = i;
 
@@ -465,6 +488,14 @@ private:
                     continue;
                 uint32_t q = t == run ? p : at[t];
                 uint32_t end = at[t + 1];
+                if (runLength_[t] == 0 && after == 2 && leftBlanks == 0) {
+                    // The next level is the last one walked (its last word
+                    // is looked up) and takes the longer of two words: the
+                    // shorter words at the run's end are not even tried.
+                    int least = (leftRest + 1) / 2;
+                    while (end > q && c_.length[list[end - 1]] < least)
+                        end--;
+                }
                 if (leftBlanks == 0) {
                     for (; q < end; q++) {
                         uint32_t j = list[q];
@@ -496,43 +527,50 @@ private:
         int n = 0;
         for (int k = 0; k < depth; k++)
             words[n++] = stack_[k];
-        if (fixedWord_ >= 0) {
-            if (fullPattern_.empty()) {
-                // In alphabetical order among the others.
-                int k = n;
-                while (k > 0 && words[k - 1] > (uint32_t)fixedWord_) {
-                    words[k] = words[k - 1];
-                    k--;
-                }
-                words[k] = (uint32_t)fixedWord_;
-                n++;
-            } else {
+        if (fullPattern_.empty()) {
+            // Alphabetical order: the walk took them longest first.
+            if (fixedWord_ >= 0)
                 words[n++] = (uint32_t)fixedWord_;
-                // Each pattern place takes the least word of its length left.
-                uint32_t placed[SEARCH_MAX_LETTERS + 1];
-                bool taken[SEARCH_MAX_LETTERS + 1] = {};
-                for (int k = 0; k < n; k++) {
-                    int best = -1;
-                    for (int m = 0; m < n; m++) {
-                        if (!taken[m] && c_.length[words[m]] == fullPattern_[k] &&
-                            (best < 0 || words[m] < words[best]))
-                            best = m;
-                    }
-                    assert(best >= 0);
-                    taken[best] = true;
-                    placed[k] = words[best];
+            for (int k = 1; k < n; k++) {
+                uint32_t word = words[k];
+                int m = k;
+                while (m > 0 && c_.rank[words[m - 1]] > c_.rank[word]) {
+                    words[m] = words[m - 1];
+                    m--;
                 }
-                memcpy(words, placed, sizeof(uint32_t) * n);
+                words[m] = word;
             }
+        } else if (fixedWord_ >= 0) {
+            words[n++] = (uint32_t)fixedWord_;
+            // Each pattern place takes the least word of its length left.
+            uint32_t placed[SEARCH_MAX_LETTERS + 1];
+            bool taken[SEARCH_MAX_LETTERS + 1] = {};
+            for (int k = 0; k < n; k++) {
+                int best = -1;
+                for (int m = 0; m < n; m++) {
+                    if (!taken[m] && c_.length[words[m]] == fullPattern_[k] &&
+                        (best < 0 || words[m] < words[best]))
+                        best = m;
+                }
+                assert(best >= 0);
+                taken[best] = true;
+                placed[k] = words[best];
+            }
+            memcpy(words, placed, sizeof(uint32_t) * n);
         }
-        char line[LINE_SIZE];
+        // Words are copied 16 bytes at a time (the text is padded for it).
+        char line[LINE_SIZE + TEXT_PADDING];
         size_t size = 0;
         for (int k = 0; k < n; k++) {
-            if (k > 0)
-                line[size++] = ' ';
-            memcpy(line + size, c_.Text(words[k]), c_.length[words[k]]);
-            size += c_.length[words[k]];
+            const char *text = c_.Text(words[k]);
+            size_t length = c_.length[words[k]];
+            for (size_t at = 0; at < length; at += TEXT_PADDING)
+                memcpy(line + size + at, text + at, TEXT_PADDING);
+            size += length;
+            line[size++] = ' ';
         }
+        if (n > 0)
+            size--;
         if (!output_.line(output_.context, line, size))
             stopped_ = true;
         return !stopped_;
@@ -553,19 +591,10 @@ private:
 // The candidate number of an upper-cased word, or -1.
 int32_t FindCandidate(const Candidates &c, const std::string &word)
 {
-    uint32_t lo = 0, hi = (uint32_t)c.Count();
-    while (lo < hi) {
-        uint32_t mid = lo + (hi - lo) / 2;
-        int order = memcmp(c.Text(mid), word.data(), std::min<size_t>(c.length[mid], word.size()));
-        bool less = order != 0 ? order < 0 : c.length[mid] < word.size();
-        if (less)
-            lo = mid + 1;
-        else
-            hi = mid;
+    for (uint32_t i = 0; i < c.Count(); i++) {
+        if (c.length[i] == word.size() && memcmp(c.Text(i), word.data(), word.size()) == 0)
+            return (int32_t)i;
     }
-    if (lo < c.Count() && c.length[lo] == word.size() &&
-        memcmp(c.Text(lo), word.data(), word.size()) == 0)
-        return (int32_t)lo;
     return -1;
 }
 
@@ -650,11 +679,7 @@ bool SearchWithin(const WordList &list, const SearchLetters &letters,
     if (!Listed(output, FilterCandidates(list, q, letters.blanks, lengthOk, &c)))
         return false;
 
-    std::vector<uint32_t> order(c.Count());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint32_t a, uint32_t b) { return c.length[a] > c.length[b]; });
-    for (uint32_t i : order) {
+    for (uint32_t i = 0; i < c.Count(); i++) {
         if (!output.line(output.context, c.Text(i), c.length[i]))
             return false;
     }

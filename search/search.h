@@ -4,8 +4,9 @@
 //
 // Each search filters the list once into candidate words, each with its
 // letter-count vector, then combines candidates in one canonical order only
-// (alphabetical, a word again allowed), never a permutation twice, pruning
-// by the letters left. Answers are handed out one line at a time as they are
+// (longest first, a word again allowed), never a permutation twice, pruning
+// by the letters left: once the words to come are too short to use them up,
+// none after them can. Answers are handed out one line at a time as they are
 // found, so memory does not grow with them.
 #ifndef UNMUDDLE_SEARCH_SEARCH_H
 #define UNMUDDLE_SEARCH_SEARCH_H
@@ -76,8 +77,9 @@ bool SearchWithin(const WordList &list, const SearchLetters &letters,
 // Every combination of words (the same word again allowed) whose letters are
 // exactly the given ones, each blank standing for one letter, once each, its
 // words in alphabetical order, or in the pattern's order when there is one
-// (words of one length then alphabetical among themselves). Returns false
-// when `line` or `listed` stopped it.
+// (words of one length then alphabetical among themselves). Lines whose
+// longest word is longer come first. Returns false when `line` or `listed`
+// stopped it.
 bool SearchPhrase(const WordList &list, const SearchLetters &letters,
                   const SearchOptions &options, const SearchOutput &output);
 

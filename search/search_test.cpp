@@ -151,11 +151,22 @@ TEST_F(SearchTest, WithinAgreesWithTheBruteForceReference)
     }
 }
 
-TEST_F(SearchTest, LinesComeOutInAlphabeticalOrderAndPatternOrder)
+TEST_F(SearchTest, LinesComeOutLongestWordsFirstOrInPatternOrder)
 {
-    Found free = Phrase(list, "tenants", Options(3));
-    EXPECT_TRUE(std::is_sorted(free.lines.begin(), free.lines.end()));
-    EXPECT_NE(std::find(free.lines.begin(), free.lines.end(), "ANT NEST"), free.lines.end());
+    // Phrases come by their longest word, longest first; each line's words
+    // are alphabetical, and the same query gives the same lines in the same
+    // order.
+    Found free = Phrase(list, "tenant tea", Options(4));
+    auto longest = [](const std::string &line) {
+        size_t most = 0, at = 0;
+        for (size_t space; (space = line.find(' ', at)) != std::string::npos; at = space + 1)
+            most = std::max(most, space - at);
+        return std::max(most, line.size() - at);
+    };
+    for (size_t k = 1; k < free.lines.size(); k++)
+        EXPECT_GE(longest(free.lines[k - 1]), longest(free.lines[k])) << free.lines[k];
+    EXPECT_EQ(free.lines, Phrase(list, "tenant tea", Options(4)).lines);
+    EXPECT_NE(std::find(free.lines.begin(), free.lines.end(), "ANT NET TEA"), free.lines.end());
 
     // The pattern's order: the four-letter word first, however it sorts.
     Found pattern = Phrase(list, "tenants", Options(3, 1, {4, 3}));

@@ -125,11 +125,12 @@ TEST_F(SearchToolTest, SearchesAgreeWithTheReference)
     EXPECT_EQ(Lines(within.out), ReferenceWithin(words, "tenant?", 3));
 }
 
-TEST_F(SearchToolTest, PrintsPhrasesInAlphabeticalOrderOrInThePatternsOrder)
+TEST_F(SearchToolTest, PrintsPhrasesLongestWordsFirstOrInThePatternsOrder)
 {
+    // Phrases with longer words first; each line's words alphabetical.
     ToolResult r = Run({"--phrase", "tenants"});
-    EXPECT_EQ(r.out, "ANT NEST\nANT NETS\nANT SENT\nANT TENS\nNAT NEST\nNAT NETS\nNAT SENT\n"
-                     "NAT TENS\nNEST TAN\nNETS TAN\nSENT TAN\nTAN TENS\nTENANTS\n");
+    EXPECT_EQ(r.out, "TENANTS\nANT NEST\nNAT NEST\nNEST TAN\nANT NETS\nNAT NETS\nNETS TAN\n"
+                     "ANT SENT\nNAT SENT\nSENT TAN\nANT TENS\nNAT TENS\nTAN TENS\n");
     ToolResult pattern = Run({"--phrase", "tenants", "--pattern", "4 3"});
     EXPECT_EQ(pattern.out, "NEST ANT\nNEST NAT\nNEST TAN\nNETS ANT\nNETS NAT\nNETS TAN\n"
                            "SENT ANT\nSENT NAT\nSENT TAN\nTENS ANT\nTENS NAT\nTENS TAN\n");
@@ -141,7 +142,7 @@ TEST_F(SearchToolTest, LimitStopsAfterThatManyLines)
 {
     ToolResult r = Run({"--phrase", "tenants", "--limit", "3"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "ANT NEST\nANT NETS\nANT SENT\n");
+    EXPECT_EQ(r.out, "TENANTS\nANT NEST\nNAT NEST\n");
     ToolResult within = Run({"--within", "tenants", "--limit=1"});
     EXPECT_EQ(within.out, "TENANTS\n");
 }
