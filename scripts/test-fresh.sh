@@ -14,7 +14,9 @@ me=test-fresh.sh
 here=$(cd "$(dirname "$0")/.." && pwd)
 
 fail() { echo "$me: $*" >&2; exit 1; }
-[[ $# -le 1 ]] || { echo "usage: scripts/test-fresh.sh [REPOSITORY]" >&2; exit 2; }
+usage="usage: scripts/test-fresh.sh [REPOSITORY]   (as root; FRESH_DIR=DIR for where the root is made)"
+[[ ${1:-} == -h || ${1:-} == --help ]] && { echo "$usage"; exit 0; }
+[[ $# -le 1 && ${1:-} != -* ]] || { echo "$usage" >&2; exit 2; }
 [[ $(id -u) -eq 0 ]] || fail "needs root (debootstrap, mount, chroot)"
 source_repo=$(cd "${1:-$here}" && git rev-parse --show-toplevel) || fail "not a git checkout: ${1:-$here}"
 commit=$(git -C "$source_repo" rev-parse HEAD)
