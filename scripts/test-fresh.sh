@@ -10,6 +10,9 @@
 # Usage: scripts/test-fresh.sh [REPOSITORY]   (default: this checkout's commit)
 #   FRESH_DIR=DIR  where the root is made (default /var/tmp)
 set -euo pipefail
+# All of it in one block, which bash reads whole before it runs any of it: a
+# run takes long, and the checkout's copy of this script may change meanwhile.
+{
 me=test-fresh.sh
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -277,3 +280,4 @@ fi
 
 [[ $test_status -eq 0 && $window_status -eq 0 ]] && status=0 || status=1
 exit "$status"
+}
