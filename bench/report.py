@@ -6,9 +6,9 @@ and the target with pass or fail.
 Usage: bench/report.py RESULTS_DIR [--brief]
 
 RESULTS_DIR holds solver.json and press.json (Google Benchmark),
-hyperfine-*.json, and window.jsonl, idle.jsonl and idle-edit.jsonl
-(bench_paint_watch). A build without the window program has only solver.json
-and hyperfine-*.json. With --brief the figures are printed but no target is
+hyperfine-*.json, search.json (bench/search_check.py), and window.jsonl,
+idle.jsonl and idle-edit.jsonl (bench_paint_watch). A build without the window
+program has no press.json and no .jsonl files. With --brief the figures are printed but no target is
 judged. Exits 1 when a result is missing or a benchmark failed.
 """
 import json
@@ -204,6 +204,48 @@ def window_rows(table, runs, idle, idle_edit):
                   None)
 
 
+def search_rows(table, times, search):
+    """The searches: each phrase against the faster peer, the jumble's answer
+    and the list's start-up against an empty process, --within against an -w,
+    and peak RSS as the answers grow."""
+    empty = times["search-empty"]
+    peer_flags = {"an": "`an -l %d`", "wordplay": "`wordplay -d%d -s -a -v -i`"}
+    for check in search["checks"]:
+        name = check["name"]
+        ours = times["search-" + name]
+        if name == "within":
+            theirs = times["search-within-an"]
+            table.add("`unmuddle-solve --within %s` (10 letters, %d words)" %
+                      (check["letters"], check["lines"]), time_text(ours),
+                      "`an -w %s` (the same words)" % check["letters"], time_text(theirs),
+                      theirs / ours, "≥ 5× (Un-Muddle faster)", theirs / ours >= 5.0)
+            continue
+        peers = {peer: times["search-%s-%s" % (name, peer)] for peer in check["peers"]}
+        faster = min(peers, key=peers.get)
+        other = max(peers, key=peers.get)
+        table.add("`unmuddle-solve --phrase %s --words %d` (%d letters, %s lines)" %
+                  (check["letters"], check["words"], len(check["letters"]),
+                   format(check["lines"], ",")), time_text(ours),
+                  "faster peer: %s (the same lines; %s %s)" %
+                  (peer_flags[faster] % check["words"], other, time_text(peers[other])),
+                  time_text(peers[faster]), peers[faster] / ours,
+                  "≥ 10× (Un-Muddle faster)", peers[faster] / ours >= 10.0)
+    jumble = times["search-jumble"]
+    table.add("Jumble's final answer: `unmuddle-solve --phrase facthemusice --pattern 4,3,5` "
+              "(whole process)", time_text(jumble), "empty static C++ program", time_text(empty),
+              jumble / empty, "≤ 2×", jumble / empty <= 2.0)
+    startup = times["search-startup"]
+    table.add("List start-up: `unmuddle-solve --within qz` (the whole list read, next to "
+              "nothing found)", time_text(startup), "empty static C++ program", time_text(empty),
+              startup / empty)
+    big, small = search["rss"]["big"], search["rss"]["small"]
+    table.add("Peak RSS, `--phrase %s --words %d` (%s lines, streamed)" %
+              (big["letters"], big["words"], format(big["lines"], ",")),
+              "%.1f MiB" % (big["kib"] / 1024), "the jumble's search (%d lines)" % small["lines"],
+              "%.1f MiB" % (small["kib"] / 1024), big["kib"] / small["kib"], "≤ 1.5×",
+              big["kib"] / small["kib"] <= 1.5)
+
+
 def main(argv):
     if len(argv) < 2 or argv[1].startswith("-"):
         print(__doc__.strip(), file=sys.stderr)
@@ -219,6 +261,8 @@ def main(argv):
         runs = load_lines(window) if os.path.exists(window) else None
         idle = load_lines(os.path.join(results, "idle.jsonl")) if runs is not None else []
         idle_edit = load_lines(os.path.join(results, "idle-edit.jsonl")) if runs is not None else []
+        with open(os.path.join(results, "search.json")) as f:
+            search = json.load(f)
     except (OSError, ValueError, KeyError) as error:
         print("report.py: cannot read the results: %s" % error, file=sys.stderr)
         return 1
@@ -226,6 +270,7 @@ def main(argv):
     table = Table(brief)
     in_process_rows(table, solver, press)
     process_rows(table, times)
+    search_rows(table, times, search)
     if runs is not None:
         window_rows(table, runs, idle, idle_edit)
     table.print()

@@ -6,7 +6,8 @@
 #   --build DIR the build folder (default: build/ beside bench/)
 #   --no-build  use the build as it is instead of bringing it up to date
 #   --keep DIR  keep the raw results (JSON) and the log in DIR
-# Installs hyperfine, an, wordplay, Xvfb and D-Bus with apt-get when missing.
+# Installs hyperfine, an, wordplay, Xvfb, D-Bus and GNU time with apt-get when
+# missing.
 set -euo pipefail
 
 me=run.sh
@@ -18,7 +19,7 @@ do_build=1
 keep=
 
 usage() {
-  sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
 }
 
 while [[ $# -gt 0 ]]; do
@@ -39,7 +40,7 @@ build=$(cd "$(dirname "$build")" && pwd)/$(basename "$build")
 # --- What the benchmarks need from Debian -------------------------------------
 declare -A tool_package=(
   [hyperfine]=hyperfine [/usr/games/an]=an [/usr/games/wordplay]=wordplay
-  [Xvfb]=xvfb [dbus-daemon]=dbus [python3]=python3
+  [Xvfb]=xvfb [dbus-daemon]=dbus [python3]=python3 [/usr/bin/time]=time
 )
 missing=()
 for tool in "${!tool_package[@]}"; do
@@ -162,6 +163,37 @@ for round in $(seq "$hyper_rounds"); do
   (cd "$data" && hyperfine -N --style basic "${hyper[@]}" \
      --export-json "$results/hyperfine-$round.json" "${named[@]}") >>"$log" 2>&1 ||
     fail "hyperfine failed"
+done
+
+# --- 2b. The searches -------------------------------------------------------------
+# unmuddle-solve --phrase and --within against an and wordplay, all on the
+# all-lengths list as plain text: the answers are checked first, then timed.
+search_list=$data/words.txt
+[[ -e $search_list ]] || fail "$search_list is missing; build the project first"
+step "searches: the peers' answers and peak RSS (bench/search_check.py)"
+python3 "$here/search_check.py" "$build/bin/unmuddle-solve" "$search_list" "$results" \
+  >>"$log" 2>&1 || fail "the searches' check failed"
+step "searches: whole-process timings (hyperfine)"
+search_commands=(search-empty "$benchbin/bench_empty")
+while IFS=$'\t' read -r name command; do
+  search_commands+=("$name" "$command")
+done <"$results/search-commands.tsv"
+if [[ $brief -eq 1 ]]; then
+  search_hyper=(--runs 1) search_rounds=1
+else
+  # The peers take up to a tenth of a second a run: fewer runs than above.
+  search_hyper=(--warmup 2 --runs 10) search_rounds=5
+fi
+search_count=$(( ${#search_commands[@]} / 2 ))
+for round in $(seq "$search_rounds"); do
+  named=()
+  for k in $(seq 0 $((search_count - 1))); do
+    i=$(( (k + round) % search_count ))
+    named+=(-n "${search_commands[2 * i]}" "${search_commands[2 * i + 1]}")
+  done
+  hyperfine -N --style basic "${search_hyper[@]}" \
+    --export-json "$results/hyperfine-search-$round.json" "${named[@]}" >>"$log" 2>&1 ||
+    fail "hyperfine failed on the searches"
 done
 
 # --- 3. The window program -------------------------------------------------------

@@ -488,6 +488,10 @@ private:
                     continue;
                 uint32_t q = t == run ? p : at[t];
                 uint32_t end = at[t + 1];
+                // Words longer than what is left, at the run's start, cannot
+                // fit here or deeper: they are not tried.
+                while (q < end && c_.length[list[q]] > leftRest + leftBlanks)
+                    q++;
                 if (runLength_[t] == 0 && after == 2 && leftBlanks == 0) {
                     // The next level is the last one walked (its last word
                     // is looked up) and takes the longer of two words: the

@@ -1,5 +1,5 @@
-// Loads a plain word list: mapped where the system allows, so that only the
-// pages a query reads are brought in, and read into memory elsewhere.
+// Loads a plain word list: mapped where the system allows, so that the page
+// cache is read in place and nothing is copied, and read into memory elsewhere.
 #include "search/word_list.h"
 
 #include <errno.h>
@@ -58,8 +58,9 @@ bool LoadWordList(const char *path, WordList *list, std::string *error)
     size_t size = (size_t)info.st_size;
 #ifndef _WIN32
     if (size > 0) {
-        // Populated at once: one call instead of a fault for each page.
-        void *mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        // Not populated up front: the kernel maps the page cache in runs as
+        // the scan reaches it, which was measured to cost less.
+        void *mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         if (mapped != MAP_FAILED) {
             close(fd);
             list->mapping = mapped;

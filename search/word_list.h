@@ -71,13 +71,13 @@ inline void ClassifyWordBlock(const unsigned char *p, uint64_t *lineEnds, uint64
     *others = rest;
 }
 
-#define WORD_CHUNK 512  // words handed out at a time
+#define WORD_CHUNK 512  // words handed out at a time (a few more at times)
 
 // The words of one chunk: where each starts in the list's text, and its
 // length (at most WORD_LENGTH_CAP).
 struct WordChunk {
-    uint32_t start[WORD_CHUNK];
-    uint8_t length[WORD_CHUNK];
+    uint32_t start[WORD_CHUNK + WORD_BLOCK_SIZE];  // a block's lines past a full chunk
+    uint8_t length[WORD_CHUNK + WORD_BLOCK_SIZE];
     int count;
 };
 
@@ -112,6 +112,25 @@ WordCounts ScanWords(const WordList &list, const bool *lengthOk, Take take)
         }
         uint64_t ends, rest;
         ClassifyWordBlock(block, &ends, &rest);
+        if ((rest | others) == 0) {
+            // The usual block: letters and line ends only.
+            for (; ends != 0; ends &= ends - 1) {
+                size_t lineEnd = b + (unsigned)__builtin_ctzll(ends);
+                size_t n = lineEnd - lineStart;
+                uint8_t kept = (uint8_t)(n < WORD_LENGTH_CAP ? n : WORD_LENGTH_CAP);
+                lines++;
+                empty += n == 0;
+                chunk.start[chunk.count] = (uint32_t)lineStart;
+                chunk.length[chunk.count] = kept;
+                chunk.count += lengthOk[kept] & (n != 0);
+                lineStart = lineEnd + 1;
+            }
+            if (chunk.count >= WORD_CHUNK) {
+                take(chunk);
+                chunk.count = 0;
+            }
+            continue;
+        }
         for (uint64_t events = ends | rest; events != 0; events &= events - 1) {
             unsigned k = (unsigned)__builtin_ctzll(events);
             if ((rest >> k) & 1) {
@@ -139,10 +158,10 @@ WordCounts ScanWords(const WordList &list, const bool *lengthOk, Take take)
             chunk.length[chunk.count] = kept;
             chunk.count += lengthOk[kept] & (n != 0);
             lineStart = next;
-            if (chunk.count == WORD_CHUNK) {
-                take(chunk);
-                chunk.count = 0;
-            }
+        }
+        if (chunk.count >= WORD_CHUNK) {
+            take(chunk);
+            chunk.count = 0;
         }
     }
     if (chunk.count > 0)
