@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lookup/test_dictionary.h"
+#include "test_dictionary.h"
 
 namespace {
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "lookup/test_dictionary.h"
+#include "lookup/dictionary.h"
+#include "test_dictionary.h"
 
 namespace {
 

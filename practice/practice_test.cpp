@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "lookup/solver.h"
-#include "lookup/test_dictionary.h"
+#include "test_dictionary.h"
 
 namespace {
 

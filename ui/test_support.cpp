@@ -34,51 +34,20 @@ static ExecRecorder *ActiveRecorder;  // one recorder at a time
 #define REPORT_TIMEOUT_MS 30000                     // only a broken run waits this long
 #endif
 
-DictionaryFolder::DictionaryFolder()
-{
-    std::random_device random;
-    previous_ = fs::current_path().string();
-    fs::path path;
-    do {
-        path = fs::temp_directory_path() / ("unmuddle-ui-" + std::to_string(random()));
-    } while (!fs::create_directory(path));
-    path_ = path.string();
-    fs::current_path(path);
-}
-
-DictionaryFolder::~DictionaryFolder()
-{
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
 void DictionaryFolder::Write(int length, const std::vector<std::string> &words)
 {
-    std::string name = std::to_string(length) + "dct.idx";
-    std::ofstream out(name, std::ios::binary);
-    if (length == 6)
-        out << std::string(50, '\0');
-    int32_t count = (int32_t)words.size();
-    for (int i = 0; i < 4; i++)
-        out.put((char)((uint32_t)count >> (8 * i)));
-    for (const std::string &word : words) {
-        std::string record = word;
-        record.resize(9, '\0');
-        out.write(record.data(), 9);
-    }
-    ASSERT_TRUE(out.good()) << name;
+    WriteDictionary(int16_t(length), words);
 }
 
 void DictionaryFolder::Remove(int length)
 {
-    fs::remove(std::to_string(length) + "dct.idx");
+    fs::remove(FileNameFor(int16_t(length)));
 }
 
 void DictionaryFolder::CopyBundled()
 {
-    for (int length = 3; length <= 6; length++) {
-        std::string name = std::to_string(length) + "dct.idx";
+    for (int16_t length = 3; length <= 6; length++) {
+        std::string name = FileNameFor(length);
         fs::copy_file(fs::path(BundledDataDir()) / name, name, fs::copy_options::overwrite_existing);
     }
 }

@@ -5,26 +5,19 @@
 
 #include <windows.h>
 
+#include "test_dictionary.h"
+
 #include <deque>
 #include <string>
 #include <vector>
 
 // A fresh temporary folder, made the current folder for the object's life,
 // holding dictionaries written from word lists.
-class DictionaryFolder {
+class DictionaryFolder : public TempFolder {
 public:
-    DictionaryFolder();
-    ~DictionaryFolder();
-    DictionaryFolder(const DictionaryFolder &) = delete;
-    DictionaryFolder &operator=(const DictionaryFolder &) = delete;
-
     void Write(int length, const std::vector<std::string> &words);
     void Remove(int length);
     void CopyBundled();  // the four dictionaries the program ships with
-
-private:
-    std::string previous_;
-    std::string path_;
 };
 
 // What the driver saw in one modal box, read while the box was open.

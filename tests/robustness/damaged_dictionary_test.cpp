@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "lookup/solver.h"
-#include "lookup/test_dictionary.h"
+#include "test_dictionary.h"
 #include "practice/practice.h"
 #include "test_support.h"
 #include "unmuddle.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "lookup/solver.h"
-#include "lookup/test_dictionary.h"
+#include "test_dictionary.h"
 #include "practice/practice.h"
 
 extern "C" {
