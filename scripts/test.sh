@@ -5,8 +5,23 @@
 #   3. every fuzz target for a bounded time (60 s each, 15 s under CI);
 #   4. the core's tests under valgrind;
 #   5. the Windows build under Wine: core and window tests, a smoke run.
+# With --quick: builds the default preset and runs only its unit and window
+# tests (no end-to-end, robustness, desktop, package or benchmark tests), a
+# loop of well under a minute for a change to one function.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+case "${1:-}" in
+  "") ;;
+  --quick)
+    scripts/build.sh test
+    exec ctest --preset default -j "$(nproc)" -LE 'robustness|package|desktop' -E '^(e2e|bench)\.'
+    ;;
+  *)
+    echo "test.sh: unknown option '$1' (--quick runs the unit and window tests only)" >&2
+    exit 2
+    ;;
+esac
 
 fuzz_seconds=${UNMUDDLE_FUZZ_SECONDS:-60}
 [[ ${CI:-} == true ]] && fuzz_seconds=${UNMUDDLE_FUZZ_SECONDS:-15}
