@@ -53,11 +53,8 @@ void StartPracticeCommand(HWND hwnd)
     int16_t count;
     int k;
 
-    EnableWindow(GetDlgItem(hwnd, IDC_START_PRACTICE), FALSE);
-    EnableWindow(GetDlgItem(hwnd, IDC_SOLVE), FALSE);
-
-    for (k = 0; k < WORD_FIELDS; k++)
-        SendMessage(GetDlgItem(hwnd, IDC_ANSWERS1 + k), LB_RESETCONTENT, 0, 0);
+    EnableCommandButtons(hwnd, FALSE);
+    ClearAnswerLists(hwnd);
 
     MinWordLength = ReadLengthField(hwnd, IDC_MIN_LENGTH, MinWordLength);
     MaxWordLength = ReadLengthField(hwnd, IDC_MAX_LENGTH, MaxWordLength);
@@ -70,26 +67,21 @@ void StartPracticeCommand(HWND hwnd)
         for (k = 0; k < WORD_FIELDS; k++) {
             switch (SolveWord(puzzle + k * WORD_SLOT_SIZE, answers, &count)) {
             case RESULT_NON_ALPHABETIC:
-                MessageBox(hwnd, "Word contains non-alphabetic characters", APP_TITLE,
-                           MB_OK | MB_ICONHAND);
+                ShowFailure(hwnd, "Word contains non-alphabetic characters");
                 break;
             case RESULT_NO_DICTIONARY:
-                MessageBox(hwnd, "Required dictionary not found", APP_TITLE, MB_OK | MB_ICONHAND);
+                ShowFailure(hwnd, "Required dictionary not found");
                 break;
             }
         }
         for (k = 0; k < WORD_FIELDS; k++)
             SetDlgItemText(hwnd, IDC_WORD1 + k, puzzle + k * WORD_SLOT_SIZE);
         // Only now: ticks inside the boxes above still belong to the old puzzle.
-        ElapsedHours = 0;
-        ElapsedMinutes = 0;
-        ElapsedSeconds = 0;
+        ZeroElapsedCounters();
         PracticeRunning = 1;
     } else {
-        MessageBox(hwnd, "Word length not supported (3 to 6 chars only)", APP_TITLE,
-                   MB_OK | MB_ICONHAND);
+        ShowFailure(hwnd, "Word length not supported (3 to 6 chars only)");
     }
 
-    EnableWindow(GetDlgItem(hwnd, IDC_START_PRACTICE), TRUE);
-    EnableWindow(GetDlgItem(hwnd, IDC_SOLVE), TRUE);
+    EnableCommandButtons(hwnd, TRUE);
 }

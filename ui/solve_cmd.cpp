@@ -20,17 +20,13 @@ void SolveCommand(HWND hwnd)
     int16_t count;
     int k, j;
 
-    EnableWindow(GetDlgItem(hwnd, IDC_START_PRACTICE), FALSE);
-    EnableWindow(GetDlgItem(hwnd, IDC_SOLVE), FALSE);
+    EnableCommandButtons(hwnd, FALSE);
 
     // From here on, ticks inside our message boxes no longer touch the field.
     PracticeRunning = 0;
-    ElapsedHours = 0;
-    ElapsedMinutes = 0;
-    ElapsedSeconds = 0;
+    ZeroElapsedCounters();
 
-    for (k = 0; k < WORD_FIELDS; k++)
-        SendMessage(GetDlgItem(hwnd, IDC_ANSWERS1 + k), LB_RESETCONTENT, 0, 0);
+    ClearAnswerLists(hwnd);
     for (k = 0; k < WORD_FIELDS; k++)
         GetDlgItemText(hwnd, IDC_WORD1 + k, words[k], WORD_SLOT_SIZE);
     for (k = 0; k < WORD_FIELDS; k++)
@@ -47,15 +43,14 @@ void SolveCommand(HWND hwnd)
             break;
         case RESULT_NON_ALPHABETIC:
             sprintf(message, "Word %d contains non-alphabetic characters", k + 1);
-            MessageBox(hwnd, message, APP_TITLE, MB_OK | MB_ICONHAND);
+            ShowFailure(hwnd, message);
             break;
         case RESULT_NO_DICTIONARY:
             sprintf(message, "Word %d word length not supported (3 to 6 characters only)", k + 1);
-            MessageBox(hwnd, message, APP_TITLE, MB_OK | MB_ICONHAND);
+            ShowFailure(hwnd, message);
             break;
         }
     }
 
-    EnableWindow(GetDlgItem(hwnd, IDC_START_PRACTICE), TRUE);
-    EnableWindow(GetDlgItem(hwnd, IDC_SOLVE), TRUE);
+    EnableCommandButtons(hwnd, TRUE);
 }

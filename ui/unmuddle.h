@@ -31,6 +31,12 @@ HWND StartMainWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance, int nCmdShow)
 
 void SolveCommand(HWND hwnd);
 void StartPracticeCommand(HWND hwnd);
+
+// Steps both commands take (command_steps.cpp).
+void EnableCommandButtons(HWND hwnd, BOOL enable);   // Start Practice, then Solve
+void ClearAnswerLists(HWND hwnd);                     // LB_RESETCONTENT to lists 1..4
+void ZeroElapsedCounters(void);                       // hours, minutes, seconds
+void ShowFailure(HWND owner, const char *text);       // MB_OK | MB_ICONHAND, titled APP_TITLE
 void ClockTick(HWND hwnd);
 void ShowAbout(HWND hwnd);
 void ShowHelp(void);

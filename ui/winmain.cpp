@@ -45,12 +45,12 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
     hwnd = StartMainWindow(hInstance, hPrevInstance, nCmdShow);
     if (!hwnd) {
         // Without its templates the program cannot show anything useful; say so.
-        MessageBox(NULL, "The main window could not be created.", APP_TITLE, MB_OK | MB_ICONHAND);
+        ShowFailure(NULL, "The main window could not be created.");
         return 1;
     }
 
     if (!SetTimer(hwnd, CLOCK_TIMER_ID, CLOCK_PERIOD_MS, NULL)) {
-        MessageBox(hwnd, "Too many timers active...", APP_TITLE, MB_OK | MB_ICONHAND);
+        ShowFailure(hwnd, "Too many timers active...");
         return 0;
     }
 
