@@ -128,6 +128,16 @@ LRESULT WINAPI DefDlgProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(w, msg, wParam, lParam);
 }
 
+// Where control stands among the dialog's children, -1 if it is none of them.
+static int IndexOfChild(const HWND__ *dialog, HWND control)
+{
+    const std::vector<HWND> &c = dialog->children;
+    for (size_t i = 0; i < c.size(); ++i)
+        if (c[i] == control)
+            return int(i);
+    return -1;
+}
+
 HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL previous)
 {
     HWND__ *d = Live(hDlg);
@@ -135,10 +145,7 @@ HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL previous)
         return nullptr;
     const std::vector<HWND> &c = d->children;
     int n = int(c.size());
-    int at = -1;
-    for (int i = 0; i < n; ++i)
-        if (c[size_t(i)] == hCtl)
-            at = i;
+    int at = IndexOfChild(d, hCtl);
     if (at < 0)
         at = previous ? 0 : n - 1;   // so the first step lands on an end
     for (int step = 1; step <= n; ++step) {
@@ -157,10 +164,7 @@ HWND WINAPI GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL previous)
         return nullptr;
     const std::vector<HWND> &c = d->children;
     int n = int(c.size());
-    int at = -1;
-    for (int i = 0; i < n; ++i)
-        if (c[size_t(i)] == hCtl)
-            at = i;
+    int at = IndexOfChild(d, hCtl);
     if (at < 0)
         return nullptr;
     // The group runs from the control with WS_GROUP at or before it to the next one.

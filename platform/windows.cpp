@@ -568,37 +568,35 @@ DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
 
 // ---- Window longs
 
-static bool ExtraOffsetValid(const HWND__ *w, int index, size_t size)
+// The extra bytes of the window at index, room for a LONG checked; null when
+// the window or the index is not valid.
+static unsigned char *ExtraLongAt(HWND hwnd, int index)
 {
-    return index >= 0 && size_t(index) + size <= w->extra.size();
+    HWND__ *w = Live(hwnd);
+    if (!w)
+        return nullptr;
+    if (index < 0 || size_t(index) + sizeof(LONG) > w->extra.size()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return &w->extra[size_t(index)];
 }
 
 LONG WINAPI GetWindowLongA(HWND hwnd, int index)
 {
-    HWND__ *w = Live(hwnd);
-    if (!w)
-        return 0;
-    if (!ExtraOffsetValid(w, index, sizeof(LONG))) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    LONG value;
-    memcpy(&value, &w->extra[size_t(index)], sizeof value);
+    LONG value = 0;
+    if (unsigned char *bytes = ExtraLongAt(hwnd, index))
+        memcpy(&value, bytes, sizeof value);
     return value;
 }
 
 LONG WINAPI SetWindowLongA(HWND hwnd, int index, LONG value)
 {
-    HWND__ *w = Live(hwnd);
-    if (!w)
-        return 0;
-    if (!ExtraOffsetValid(w, index, sizeof(LONG))) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
+    LONG old = 0;
+    if (unsigned char *bytes = ExtraLongAt(hwnd, index)) {
+        memcpy(&old, bytes, sizeof old);
+        memcpy(bytes, &value, sizeof value);
     }
-    LONG old;
-    memcpy(&old, &w->extra[size_t(index)], sizeof old);
-    memcpy(&w->extra[size_t(index)], &value, sizeof value);
     return old;
 }
 
