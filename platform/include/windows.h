@@ -1,7 +1,10 @@
 /* The subset of the Windows API that Un-Muddle's window code calls, for Linux,
-   where the platform layer (platform/) implements it on Qt. ANSI (char) only.
-   Names, types, values and signatures are the documented Win32 ones, so the
-   same sources build against the real header on Windows. */
+   where the platform layer (platform/) implements it on Qt: those calls, the
+   messages and styles the layer itself sends and reads, and the few queries
+   (class, text and window lookups, dialog units, the last error) that the
+   tests run against Windows itself check the layer with. Nothing else; ANSI
+   (char) only. Names, types, values and signatures are the documented Win32
+   ones, so the same sources build against the real header on Windows. */
 #ifndef UNMUDDLE_WINDOWS_H
 #define UNMUDDLE_WINDOWS_H
 
