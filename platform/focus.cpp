@@ -12,9 +12,12 @@ HWND FocusHwnd;
 HWND ActiveHwnd;
 
 static int MirroringFocus;   // > 0 while the layer moves Qt's focus itself
+static int KeepingQtFocus;   // > 0 while a click's activation runs: Qt's focus stays put
 
 static void MirrorFocus(HWND hwnd)
 {
+    if (KeepingQtFocus)
+        return;
     ++MirroringFocus;
     if (hwnd && hwnd->widget) {
         hwnd->widget->setFocus(Qt::OtherFocusReason);
@@ -29,6 +32,24 @@ static void MirrorFocus(HWND hwnd)
 HWND WINAPI GetFocus(void)
 {
     return FocusHwnd;
+}
+
+// Activates top. When a click has already given Qt's focus to the control
+// `focused` in it, with its press under way, the window's focus goes to that
+// control, as on Windows once the click arrives, and Qt's is left alone
+// meanwhile instead of passing through the control the window had before:
+// a button lets go of a press when it loses the focus, and the click would
+// be lost.
+static void ActivateAround(HWND top, HWND focused)
+{
+    if (!focused) {
+        SetActiveWindow(top);
+        return;
+    }
+    top->savedFocus = focused;
+    ++KeepingQtFocus;
+    SetActiveWindow(top);
+    --KeepingQtFocus;
 }
 
 HWND WINAPI SetFocus(HWND hwnd)
@@ -55,7 +76,7 @@ HWND WINAPI SetFocus(HWND hwnd)
     if (w == old)
         return old;
     if (top != ActiveHwnd) {
-        SetActiveWindow(top);
+        ActivateAround(top, w->widget && QApplication::focusWidget() == w->widget ? w : nullptr);
         old = FocusHwnd;
         if (old == w || !Live(w))
             return old;
@@ -153,7 +174,10 @@ void ActivationFromQt(HWND hwnd, bool active)
                 SetActiveWindow(popup);
             return;
         }
-        SetActiveWindow(hwnd);
+        HWND clicked = FromWidget(QApplication::focusWidget());
+        ActivateAround(hwnd, clicked && clicked != hwnd && TopLevelOf(clicked) == hwnd ? clicked : nullptr);
+        if (clicked && Live(clicked) && FocusHwnd != clicked && ActiveHwnd == hwnd)
+            SetFocus(clicked);
     } else if (ActiveHwnd == hwnd && (!qtActive || !FromWidget(qtActive))) {
         SetActiveWindow(nullptr);   // another program took the input
     }
