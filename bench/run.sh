@@ -112,6 +112,27 @@ fail() {
 }
 step() { echo "$me: $*" >&2; }
 
+# Times commands with hyperfine, in the data folder, in ROUNDS rounds:
+#   hyperfine_rounds PREFIX ROUNDS OPTIONS_ARRAY COMMANDS_ARRAY
+# COMMANDS_ARRAY holds names and commands in turn. Each round starts with
+# another command, so that a slow spell of the machine falls on every
+# command alike and none always runs first; round N goes to PREFIX-N.json.
+hyperfine_rounds() {
+  local prefix=$1 rounds=$2
+  local -n hf_options=$3 hf_commands=$4
+  local count=$(( ${#hf_commands[@]} / 2 )) round k i
+  for round in $(seq "$rounds"); do
+    local named=()
+    for k in $(seq 0 $((count - 1))); do
+      i=$(( (k + round) % count ))
+      named+=(-n "${hf_commands[2 * i]}" "${hf_commands[2 * i + 1]}")
+    done
+    (cd "$data" && hyperfine -N --style basic "${hf_options[@]}" \
+       --export-json "$prefix-$round.json" "${named[@]}") >>"$log" 2>&1 ||
+      fail "hyperfine failed"
+  done
+}
+
 if [[ $brief -eq 1 ]]; then
   gbench=(--benchmark_min_time=0.001)
   hyper=(--runs 1) hyper_rounds=1
@@ -152,18 +173,7 @@ commands=(
 # The same solver linked dynamically, where the build has it (not sanitized).
 [[ -x $benchbin/bench_solve_dynamic ]] &&
   commands+=(solve-dynamic "$benchbin/bench_solve_dynamic danger")
-count=$(( ${#commands[@]} / 2 ))
-for round in $(seq "$hyper_rounds"); do
-  # Each round starts with another command, so none always runs first.
-  named=()
-  for k in $(seq 0 $((count - 1))); do
-    i=$(( (k + round) % count ))
-    named+=(-n "${commands[2 * i]}" "${commands[2 * i + 1]}")
-  done
-  (cd "$data" && hyperfine -N --style basic "${hyper[@]}" \
-     --export-json "$results/hyperfine-$round.json" "${named[@]}") >>"$log" 2>&1 ||
-    fail "hyperfine failed"
-done
+hyperfine_rounds "$results/hyperfine" "$hyper_rounds" hyper commands
 
 # --- 2b. The searches -------------------------------------------------------------
 # unmuddle-solve --phrase and --within against an and wordplay, all on the
@@ -184,17 +194,7 @@ else
   # The peers take up to a tenth of a second a run: fewer runs than above.
   search_hyper=(--warmup 2 --runs 10) search_rounds=5
 fi
-search_count=$(( ${#search_commands[@]} / 2 ))
-for round in $(seq "$search_rounds"); do
-  named=()
-  for k in $(seq 0 $((search_count - 1))); do
-    i=$(( (k + round) % search_count ))
-    named+=(-n "${search_commands[2 * i]}" "${search_commands[2 * i + 1]}")
-  done
-  hyperfine -N --style basic "${search_hyper[@]}" \
-    --export-json "$results/hyperfine-search-$round.json" "${named[@]}" >>"$log" 2>&1 ||
-    fail "hyperfine failed on the searches"
-done
+hyperfine_rounds "$results/hyperfine-search" "$search_rounds" search_hyper search_commands
 
 # --- 3. The window program -------------------------------------------------------
 if [[ $window -eq 1 ]]; then

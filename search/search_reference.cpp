@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -117,6 +118,17 @@ void Combine(const std::vector<std::string> &words, const Query &q, const Search
 }
 
 }  // namespace
+
+SearchOptions ReferenceOptions(int maxWords, int minLength, std::vector<int> pattern,
+                               std::string with)
+{
+    SearchOptions o;
+    o.maxWords = maxWords;
+    o.minLength = minLength;
+    o.pattern = std::move(pattern);
+    o.with = std::move(with);
+    return o;
+}
 
 std::vector<std::string> ReferenceWords(const std::string &listText)
 {

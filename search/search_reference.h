@@ -9,6 +9,10 @@
 
 #include "search/search.h"
 
+// Options for a search, in one call.
+SearchOptions ReferenceOptions(int maxWords, int minLength, std::vector<int> pattern,
+                               std::string with);
+
 // The words of a list's text (lines of letters only, CR before LF allowed),
 // upper-cased, sorted, each once.
 std::vector<std::string> ReferenceWords(const std::string &listText);

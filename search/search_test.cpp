@@ -59,12 +59,7 @@ Found Within(const WordList &list, const char *letters, int minLength = 1)
 SearchOptions Options(int maxWords, int minLength = 1, std::vector<int> pattern = {},
                       std::string with = "")
 {
-    SearchOptions o;
-    o.maxWords = maxWords;
-    o.minLength = minLength;
-    o.pattern = pattern;
-    o.with = with;
-    return o;
+    return ReferenceOptions(maxWords, minLength, pattern, with);
 }
 
 class SearchTest : public ::testing::Test {

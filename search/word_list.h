@@ -99,6 +99,18 @@ WordCounts ScanWords(const WordList &list, const bool *lengthOk, Take take)
     unsigned others = 0;  // bytes of the line that are not letters
     long lines = 0;       // lines ended, empty ones too
     long empty = 0;
+    // Ends the line at lineStart with its letters ending at lineEnd, and
+    // starts the next at `next`; a line of no letters is passed over.
+    auto endLine = [&](size_t lineEnd, size_t next) {
+        size_t n = lineEnd - lineStart;
+        uint8_t kept = (uint8_t)(n < WORD_LENGTH_CAP ? n : WORD_LENGTH_CAP);
+        lines++;
+        empty += n == 0;
+        chunk.start[chunk.count] = (uint32_t)lineStart;
+        chunk.length[chunk.count] = kept;
+        chunk.count += lengthOk[kept] & (n != 0);
+        lineStart = next;
+    };
     for (size_t b = 0; b < size || lineStart < size; b += WORD_BLOCK_SIZE) {
         // The last piece is padded with line ends, which end its last line
         // and then make empty lines of their own.
@@ -116,48 +128,28 @@ WordCounts ScanWords(const WordList &list, const bool *lengthOk, Take take)
             // The usual block: letters and line ends only.
             for (; ends != 0; ends &= ends - 1) {
                 size_t lineEnd = b + (unsigned)__builtin_ctzll(ends);
-                size_t n = lineEnd - lineStart;
-                uint8_t kept = (uint8_t)(n < WORD_LENGTH_CAP ? n : WORD_LENGTH_CAP);
-                lines++;
-                empty += n == 0;
-                chunk.start[chunk.count] = (uint32_t)lineStart;
-                chunk.length[chunk.count] = kept;
-                chunk.count += lengthOk[kept] & (n != 0);
-                lineStart = lineEnd + 1;
+                endLine(lineEnd, lineEnd + 1);
             }
-            if (chunk.count >= WORD_CHUNK) {
-                take(chunk);
-                chunk.count = 0;
-            }
-            continue;
-        }
-        for (uint64_t events = ends | rest; events != 0; events &= events - 1) {
-            unsigned k = (unsigned)__builtin_ctzll(events);
-            if ((rest >> k) & 1) {
-                others++;
-                continue;
-            }
-            size_t lineEnd = b + k;
-            size_t next = lineEnd + 1;
-            if (others != 0) {
-                if (lineEnd > lineStart && text[lineEnd - 1] == '\r') {
+        } else {
+            for (uint64_t events = ends | rest; events != 0; events &= events - 1) {
+                unsigned k = (unsigned)__builtin_ctzll(events);
+                if ((rest >> k) & 1) {
+                    others++;
+                    continue;
+                }
+                size_t lineEnd = b + k;
+                if (others != 0 && lineEnd > lineStart && text[lineEnd - 1] == '\r') {
                     lineEnd--;  // a CRLF line end; its CR was counted among the others
                     others--;
                 }
                 if (others != 0) {
                     counts.skipped++;
-                    lineEnd = lineStart;  // passed over like an empty line
+                    others = 0;
+                    endLine(lineStart, b + k + 1);  // passed over like an empty line
+                } else {
+                    endLine(lineEnd, b + k + 1);
                 }
-                others = 0;
             }
-            size_t n = lineEnd - lineStart;
-            uint8_t kept = (uint8_t)(n < WORD_LENGTH_CAP ? n : WORD_LENGTH_CAP);
-            lines++;
-            empty += n == 0;
-            chunk.start[chunk.count] = (uint32_t)lineStart;
-            chunk.length[chunk.count] = kept;
-            chunk.count += lengthOk[kept] & (n != 0);
-            lineStart = next;
         }
         if (chunk.count >= WORD_CHUNK) {
             take(chunk);

@@ -89,14 +89,7 @@ TEST_F(SearchToolTest, SearchesAgreeWithTheReference)
         std::vector<std::string> args;
         SearchOptions options;  // what the reference is asked for
     };
-    auto options = [](int maxWords, int minLength, std::vector<int> pattern, std::string with) {
-        SearchOptions o;
-        o.maxWords = maxWords;
-        o.minLength = minLength;
-        o.pattern = pattern;
-        o.with = with;
-        return o;
-    };
+    auto options = ReferenceOptions;
     const Case cases[] = {
         {{"--phrase", "tenants"}, options(3, 1, {}, "")},
         {{"--phrase", "tenant seat", "--words", "4"}, options(4, 1, {}, "")},
