@@ -133,6 +133,33 @@ TEST(SystemMenu, MoveByKeyboardArrowsMoveEnterKeepsEscapePutsBack)
     }
 }
 
+INT_PTR CALLBACK EndOnOk(HWND hwnd, UINT msg, WPARAM wParam, LPARAM)
+{
+    if (msg == WM_COMMAND && LOWORD(wParam) == IDOK) {
+        EndDialog(hwnd, IDOK);
+        return TRUE;
+    }
+    return msg == WM_INITDIALOG;
+}
+
+TEST(SystemMenu, MoveByKeyboardEndsWhenAClickEndsTheDialogMoved)
+{
+    HWND dialog = CreateDialog(GetModuleHandle(NULL), "keys", NULL, EndOnOk);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    Pump(dialog);
+    QPoint before = dialog->widget->pos();
+    PressKey(VK_RIGHT);
+    // The click on OK, which the move goes on dispatching; then Escape,
+    // which would put the window back if the move went on after it.
+    PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    PressKey(VK_ESCAPE);
+    SendMessage(dialog, WM_SYSCOMMAND, SC_MOVE, 0);
+    EXPECT_EQ(dialog->widget->pos() - before, QPoint(8, 0)) << "the move went on after the dialog ended";
+    Pump(dialog);
+    DestroyWindow(dialog);
+}
+
 TEST(SystemMenu, PopupWithoutSysMenuHasNoMenuAndNoMenuBox)
 {
     HWND about = CreateDialog(GetModuleHandle(NULL), "about", NULL, NULL);

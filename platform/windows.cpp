@@ -637,13 +637,15 @@ bool WindowsArePlacedByDesktop()
 
 // After the system menu's Move, as on Windows: the arrow keys move the window
 // a step at a time, Enter keeps it there and Escape puts it back. Everything
-// but the keyboard goes on being dispatched meanwhile, the timers too.
+// but the keyboard goes on being dispatched meanwhile, the timers too, so a
+// click may end the dialog being moved: the move ends with it, or the
+// dialog's own loop would wait behind this one with the box still showing.
 static void MoveByKeyboard(HWND w)
 {
     const int STEP = 8;   // pixels a key press
     QPoint start = w->widget->pos();
     MSG msg;
-    while (Live(w) && w->widget && ActiveHwnd == w) {
+    while (Live(w) && w->widget && ActiveHwnd == w && !w->ended) {
         if (!GetMessageA(&msg, nullptr, 0, 0)) {
             PostQuitMessage(int(msg.wParam));   // the outer loop ends too
             return;
