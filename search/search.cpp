@@ -185,7 +185,8 @@ public:
 #endif
     }
 
-    // Whether 16 bytes can be loaded at word (the list's text ends at end).
+    // The letters of word[0..n-1] not given; the list's text ends at `end`,
+    // so a 16-byte load is used only where it stays inside.
     int Missing(const unsigned char *word, int n, const unsigned char *end) const
     {
 #if defined(__SSE2__)
@@ -359,7 +360,8 @@ public:
     }
 
     // slotLength: each slot's length, 0 for any. fixedWord: a candidate every
-    // line holds besides the slots, or -1; fixedPattern: where it goes.
+    // line holds besides the slots, or -1; fullPattern: the pattern it was
+    // taken from (empty without one), which places it in the line.
     bool Run(const Counts &q, int letters, int blanks, const std::vector<int> &slotLength,
              int32_t fixedWord, const std::vector<int> &fullPattern)
     {
