@@ -90,9 +90,12 @@ void Note(int dirfd, const char *path)
     }
 }
 
-int ModeOf(int flags, va_list ap)
+// Notes the file, then opens it as the C library would.
+int TracedOpen(int dirfd, const char *path, int flags, va_list ap)
 {
-    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(ap, int) : 0;
+    int mode = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(ap, int) : 0;
+    Note(dirfd, path);
+    return int(syscall(SYS_openat, dirfd, path, flags, mode));
 }
 
 void Started()
@@ -103,43 +106,21 @@ void Started()
 
 }  // namespace
 
-// The file-opening calls Qt makes, seen here first.
-extern "C" int open(const char *path, int flags, ...)
-{
-    va_list ap;
-    va_start(ap, flags);
-    int mode = ModeOf(flags, ap);
-    va_end(ap);
-    Note(AT_FDCWD, path);
-    return int(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
-}
-extern "C" int open64(const char *path, int flags, ...)
-{
-    va_list ap;
-    va_start(ap, flags);
-    int mode = ModeOf(flags, ap);
-    va_end(ap);
-    Note(AT_FDCWD, path);
-    return int(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
-}
-extern "C" int openat(int dirfd, const char *path, int flags, ...)
-{
-    va_list ap;
-    va_start(ap, flags);
-    int mode = ModeOf(flags, ap);
-    va_end(ap);
-    Note(dirfd, path);
-    return int(syscall(SYS_openat, dirfd, path, flags, mode));
-}
-extern "C" int openat64(int dirfd, const char *path, int flags, ...)
-{
-    va_list ap;
-    va_start(ap, flags);
-    int mode = ModeOf(flags, ap);
-    va_end(ap);
-    Note(dirfd, path);
-    return int(syscall(SYS_openat, dirfd, path, flags, mode));
-}
+// The file-opening calls Qt makes, seen here first. The arguments after the
+// folder name the parameters before the path: openat's folder, or none.
+#define TRACED_OPEN(name, dirfd, ...)                           \
+    extern "C" int name(__VA_ARGS__ const char *path, int flags, ...) \
+    {                                                           \
+        va_list ap;                                             \
+        va_start(ap, flags);                                    \
+        int fd = TracedOpen(dirfd, path, flags, ap);            \
+        va_end(ap);                                             \
+        return fd;                                              \
+    }
+TRACED_OPEN(open, AT_FDCWD)
+TRACED_OPEN(open64, AT_FDCWD)
+TRACED_OPEN(openat, dirfd, int dirfd,)
+TRACED_OPEN(openat64, dirfd, int dirfd,)
 
 // Starting a program: refused, and remembered, in this process or a child.
 extern "C" int execve(const char *, char *const[], char *const[])
