@@ -598,6 +598,9 @@ def main():
         print("%s: FAULT after %d events (seed %d): %s%s\nkept: %s (events.log, program-*.stderr, "
               "last.png, failure.png)" % (ME, monkey.figures["events"], seed, fault, detail, out),
               file=sys.stderr, flush=True)
+        print("%s: %s" % (ME, json.dumps(dict(monkey.figures, seed=seed, fault=True,
+                                              seconds=round(time.monotonic() - started)))),
+              file=sys.stderr, flush=True)
         if monkey.p is not None:
             monkey.p.stop()
         return 1
