@@ -71,6 +71,14 @@ class MainWindow(unittest.TestCase):
         p.choose_from_system_menu("Close")
         self.assertEqual(p.wait_exit(), 0)
 
+    def test_close_by_its_mnemonic_with_keys_still_coming_ends_with_status_0(self):
+        # Keys typed on after "c" reach the program as it closes: under the
+        # sanitizers, a copy of one left behind would be a leak at exit.
+        p = self.program
+        p.open_system_menu_by_keyboard()
+        e2e.xdotool("key", "--delay", "20", "c", "a", "b")
+        self.assertEqual(p.wait_exit(), 0)
+
 
 if __name__ == "__main__":
     e2e.main()
