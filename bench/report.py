@@ -241,7 +241,9 @@ def search_rows(table, times, search):
     big, small = search["rss"]["big"], search["rss"]["small"]
     table.add("Peak RSS, `--phrase %s --words %d` (%s lines, streamed)" %
               (big["letters"], big["words"], format(big["lines"], ",")),
-              "%.1f MiB" % (big["kib"] / 1024), "the jumble's search (%d lines)" % small["lines"],
+              "%.1f MiB" % (big["kib"] / 1024),
+              "the same letters, up to %d words (%s lines)" %
+              (small["words"], format(small["lines"], ",")),
               "%.1f MiB" % (small["kib"] / 1024), big["kib"] / small["kib"], "≤ 1.5×",
               big["kib"] / small["kib"] <= 1.5)
 

@@ -33,8 +33,10 @@ PHRASES = [
 # The jumble's final answer: 12 circled letters, three words as the blanks show.
 JUMBLE = ("facthemusice", "4,3,5")
 WITHIN = "cartoonish"  # ten letters
-# Streamed answers: a search of over a million lines, and a small one.
+# Streamed answers: a search of over a million lines, and the same letters
+# with a word fewer (about 91,000 lines).
 BIG = ("poultryoutwitsants", 5)
+SMALL = ("poultryoutwitsants", 4)
 
 
 def solve_phrase(solve, words, letters, most):
@@ -123,10 +125,11 @@ def main(argv):
     commands.append(("search-startup", [solve, "--list", words, "--within", "qz"]))
 
     big_lines, big_rss = peak_rss(solve_phrase(solve, words, BIG[0], BIG[1]))
-    small_lines, small_rss = peak_rss(jumble)
+    small_lines, small_rss = peak_rss(solve_phrase(solve, words, SMALL[0], SMALL[1]))
     report["rss"] = {
         "big": {"letters": BIG[0], "words": BIG[1], "lines": big_lines, "kib": big_rss},
-        "small": {"lines": small_lines, "kib": small_rss},
+        "small": {"letters": SMALL[0], "words": SMALL[1], "lines": small_lines,
+                  "kib": small_rss},
     }
 
     with open(os.path.join(results, "search.json"), "w") as f:

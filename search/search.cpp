@@ -9,6 +9,13 @@
 
 #include <algorithm>
 #include <numeric>
+#if !defined(_WIN32)
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#define SEARCH_THREADS 1  // the Windows toolchain's threads model has no std::thread
+#endif
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,6 +24,11 @@
 #define COUNTS_SIZE 32                          // a count vector: 26 letters, padded
 #define LINE_SIZE (2 * SEARCH_MAX_LETTERS + 1)  // the longest line: one-letter words and spaces
 #define TEXT_PADDING 16                         // bytes a word is copied in
+#define PARALLEL_SLOTS 4      // phrases of this many words or more are walked by threads
+#define PARALLEL_WORKERS 6    // threads at most, besides the one that writes
+#define BLOCKS_PER_WORKER 8   // runs of first words shared out, for each thread
+#define BLOCK_BUFFER 65536    // a run's lines kept while earlier runs are written
+#define BLOCK_WINDOW 2        // runs walked ahead of the one written, for each thread
 
 namespace {
 
@@ -365,17 +377,30 @@ public:
     bool Run(const Counts &q, int letters, int blanks, const std::vector<int> &slotLength,
              int32_t fixedWord, const std::vector<int> &fullPattern)
     {
+        if (!Prepare(q, letters, blanks, slotLength, fixedWord, fullPattern))
+            return !stopped_;
+        return Walk(0, FirstWords());
+    }
+
+    // Sets the walk up; false when there is nothing to walk (the fixed word
+    // alone was the phrase, and has been written, or no slot is left).
+    bool Prepare(const Counts &q, int letters, int blanks, const std::vector<int> &slotLength,
+                 int32_t fixedWord, const std::vector<int> &fullPattern)
+    {
         slots_ = (int)slotLength.size();
         fixedWord_ = fixedWord;
         fullPattern_ = fullPattern;
+        q_ = q;
+        letters_ = letters;
+        blanks_ = blanks;
         if (letters == 0 && blanks == 0) {
             // The fixed word took every letter: it is the phrase alone.
             if (fixedWord_ >= 0)
                 Emit(0);
-            return !stopped_;
+            return false;
         }
         if (slots_ == 0)
-            return true;
+            return false;
 
         // Runs: the distinct slot lengths in ascending order (0 alone when free).
         runLength_.clear();
@@ -424,7 +449,24 @@ public:
             }
         }
         at[runs_] = kept;
-        return Level(0, q, letters, blanks, HashOf(q));
+        return true;
+    }
+
+    // The candidates that the first word may be.
+    uint32_t FirstWords()
+    {
+        const uint32_t *at = RunAtOf(0);
+        return at[slotRun_[0] + 1] - at[slotRun_[0]];
+    }
+
+    // Walks the phrases whose first word is one of FirstWords() first to
+    // last - 1; false when the output stopped it.
+    bool Walk(uint32_t first, uint32_t last)
+    {
+        stopped_ = false;
+        walkFirst_ = first;
+        walkLast_ = last;
+        return Level(0, q_, letters_, blanks_, HashOf(q_));
     }
 
 private:
@@ -438,10 +480,15 @@ private:
         int run = slotRun_[d];
         int after = slots_ - d - 1;
         uint32_t from = at[run], to = at[run + 1];
+        uint32_t total = to - from;
+        if (d == 0) {
+            to = from + std::min(walkLast_, total);
+            from += std::min(walkFirst_, total);
+        }
         for (uint32_t p = from; p < to; p++) {
             uint32_t i = list[p];
             if (d == 0 && output_.progress != nullptr)
-                output_.progress(output_.context, p - from, to - from);
+                output_.progress(output_.context, p - at[run], total);
             const Counts &w = c_.counts[i];
             int used = blanks == 0 ? 0 : Excess(w, r);
             Counts left = Minus(r, w);
@@ -582,10 +629,17 @@ private:
         return !stopped_;
     }
 
+public:
+    bool Stopped() const { return stopped_; }
+
+private:
     const Candidates &c_;
     const AnagramTable &table_;
     const SearchOutput &output_;
     int slots_ = 0, runs_ = 0;
+    Counts q_;                                // the letters to walk
+    int letters_ = 0, blanks_ = 0;
+    uint32_t walkFirst_ = 0, walkLast_ = 0;  // the first words walked
     int32_t fixedWord_ = -1;
     std::vector<int> fullPattern_;
     std::vector<int> runLength_, slotRun_, previousSame_;
@@ -593,6 +647,169 @@ private:
     std::vector<uint32_t> lists_, runAt_, stack_;
     bool stopped_ = false;
 };
+
+#if defined(SEARCH_THREADS)
+
+// The first words of a long phrase search, shared among threads in runs.
+// Each run's lines are kept until every earlier run's are written, so the
+// output is exactly one thread's. A run whose lines outgrow their buffer
+// waits for its turn and then writes the rest itself, so memory stays
+// bounded whatever the search finds.
+class ParallelWalk {
+public:
+    ParallelWalk(const Candidates &c, const AnagramTable &table, const SearchOutput &output)
+        : c_(c), table_(table), output_(output)
+    {
+    }
+
+    bool Run(const Counts &q, int letters, int blanks, const std::vector<int> &slots,
+             int32_t fixed, const std::vector<int> &pattern, int workers)
+    {
+        PhraseWalk first(c_, table_, output_);
+        if (!first.Prepare(q, letters, blanks, slots, fixed, pattern))
+            return !first.Stopped();
+        firstWords_ = first.FirstWords();
+        blocks_.assign(std::min<uint32_t>(firstWords_, (uint32_t)(workers * BLOCKS_PER_WORKER)),
+                       Block());
+        window_ = (uint32_t)(BLOCK_WINDOW * workers);
+        std::vector<std::thread> pool;
+        for (int k = 0; k < workers; k++)
+            pool.emplace_back([&] { Work(q, letters, blanks, slots, fixed, pattern); });
+
+        bool whole = true;
+        for (uint32_t b = 0; b < blocks_.size() && whole; b++) {
+            std::string lines;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                changed_.wait(hold, [&] { return blocks_[b].state != BLOCK_WAITING; });
+                // A run that outgrew its buffer writes itself once it is its turn.
+                written_ = b;
+                changed_.notify_all();
+                changed_.wait(hold, [&] { return blocks_[b].state == BLOCK_DONE; });
+                lines.swap(blocks_[b].lines);
+                whole = !blocks_[b].stopped;
+            }
+            if (output_.progress != nullptr)
+                output_.progress(output_.context, Start(b), firstWords_);
+            for (size_t at = 0; at < lines.size() && whole;) {
+                size_t end = lines.find('\n', at);
+                whole = output_.line(output_.context, lines.data() + at, end - at);
+                at = end + 1;
+            }
+            std::lock_guard<std::mutex> hold(lock_);
+            written_ = b + 1;
+            changed_.notify_all();
+        }
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stop_ = true;
+            changed_.notify_all();
+        }
+        for (std::thread &t : pool)
+            t.join();
+        return whole;
+    }
+
+private:
+    enum { BLOCK_WAITING, BLOCK_OUTGROWN, BLOCK_DONE };
+
+    struct Block {
+        std::string lines;     // each ended by a newline
+        int state = BLOCK_WAITING;
+        bool stopped = false;  // the output said stop while the run wrote itself
+    };
+
+    // What a thread's walk writes into.
+    struct Collector {
+        ParallelWalk *walk;
+        uint32_t block;
+        bool direct;  // the run's turn came: its lines go straight out
+    };
+
+    uint32_t Start(uint32_t b) const
+    {
+        return (uint32_t)((uint64_t)firstWords_ * b / blocks_.size());
+    }
+
+    static bool Collect(void *context, const char *text, size_t length)
+    {
+        Collector *into = static_cast<Collector *>(context);
+        ParallelWalk *walk = into->walk;
+        if (into->direct) {
+            if (walk->output_.line(walk->output_.context, text, length))
+                return true;
+            walk->blocks_[into->block].stopped = true;
+            return false;
+        }
+        Block &block = walk->blocks_[into->block];
+        block.lines.append(text, length);
+        block.lines.push_back('\n');
+        if (walk->stop_.load(std::memory_order_relaxed))
+            return false;
+        if (block.lines.size() <= BLOCK_BUFFER)
+            return true;
+        // Too many lines to keep: wait for this run's turn, then write them.
+        std::unique_lock<std::mutex> hold(walk->lock_);
+        block.state = BLOCK_OUTGROWN;
+        walk->changed_.notify_all();
+        walk->changed_.wait(hold, [&] { return walk->stop_ || walk->written_ == into->block; });
+        if (walk->stop_)
+            return false;
+        hold.unlock();
+        into->direct = true;
+        std::string lines;
+        lines.swap(block.lines);
+        for (size_t at = 0; at < lines.size();) {
+            size_t end = lines.find('\n', at);
+            if (!walk->output_.line(walk->output_.context, lines.data() + at, end - at)) {
+                block.stopped = true;
+                return false;
+            }
+            at = end + 1;
+        }
+        return true;
+    }
+
+    void Work(const Counts &q, int letters, int blanks, const std::vector<int> &slots,
+              int32_t fixed, const std::vector<int> &pattern)
+    {
+        Collector into = {this, 0, false};
+        SearchOutput output = {Collect, nullptr, &into};
+        PhraseWalk walk(c_, table_, output);
+        walk.Prepare(q, letters, blanks, slots, fixed, pattern);
+        for (;;) {
+            uint32_t b = next_.fetch_add(1);
+            if (b >= blocks_.size())
+                return;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                changed_.wait(hold, [&] { return stop_ || b < written_ + window_; });
+                if (stop_)
+                    return;
+            }
+            into.block = b;
+            into.direct = false;
+            walk.Walk(Start(b), Start(b + 1));
+            std::lock_guard<std::mutex> hold(lock_);
+            blocks_[b].state = BLOCK_DONE;
+            changed_.notify_all();
+        }
+    }
+
+    const Candidates &c_;
+    const AnagramTable &table_;
+    const SearchOutput &output_;
+    uint32_t firstWords_ = 0;
+    std::vector<Block> blocks_;
+    uint32_t window_ = 0;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    uint32_t written_ = 0;            // runs written, under lock_
+    std::atomic<uint32_t> next_{0};   // the next run a thread takes
+    std::atomic<bool> stop_{false};   // the writer is done, or was stopped
+};
+
+#endif
 
 // The candidate number of an upper-cased word, or -1.
 int32_t FindCandidate(const Candidates &c, const std::string &word)
@@ -735,6 +952,15 @@ bool SearchPhrase(const WordList &list, const SearchLetters &letters,
             return true;
         slots.erase(slot);
     }
+#if defined(SEARCH_THREADS)
+    int workers = options.threads > 0 ? options.threads - 1
+                                      : std::min((int)std::thread::hardware_concurrency() - 1,
+                                                 PARALLEL_WORKERS);
+    if (workers > 0 && (int)slots.size() >= PARALLEL_SLOTS) {
+        ParallelWalk walk(c, table, output);
+        return walk.Run(q, rest, blanks, slots, fixed, options.pattern, workers);
+    }
+#endif
     PhraseWalk walk(c, table, output);
     return walk.Run(q, rest, blanks, slots, fixed, options.pattern);
 }

@@ -6,7 +6,8 @@
 // letter-count vector, then combines candidates in one canonical order only
 // (longest first, a word again allowed), never a permutation twice, pruning
 // by the letters left: once the words to come are too short to use them up,
-// none after them can. Answers are handed out one line at a time as they are
+// none after them can. Phrases of four words or more are shared among
+// threads by their first word, the lines kept in the same order. Answers are handed out one line at a time as they are
 // found, so memory does not grow with them.
 #ifndef UNMUDDLE_SEARCH_SEARCH_H
 #define UNMUDDLE_SEARCH_SEARCH_H
@@ -53,6 +54,7 @@ struct SearchOptions {
     int minLength = 1;         // shorter words take no part
     std::vector<int> pattern;  // the phrase's word lengths in order, or empty
     std::string with;          // a word every phrase must hold, or empty
+    int threads = 0;           // most threads for a phrase of 4 words or more; 0 chooses
 };
 
 // Where the answers go. `line` gets each answer, words upper-cased and

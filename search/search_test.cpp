@@ -171,6 +171,53 @@ TEST_F(SearchTest, LinesComeOutLongestWordsFirstOrInPatternOrder)
         EXPECT_EQ(line.find(' '), 4u) << line;
 }
 
+TEST(SearchThreads, GiveTheSameLinesInTheSameOrderAsOneThread)
+{
+    // Every letter and every pair of letters: runs of first words with few
+    // lines, and runs with far more than their buffer holds.
+    std::string text;
+    for (char a = 'a'; a <= 'z'; a++) {
+        text += std::string(1, a) + "\n";
+        for (char b = 'a'; b <= 'z'; b++)
+            text += std::string(1, a) + b + "\n";
+    }
+    WordList list;
+    WordListFromText(text, &list);
+    for (const char *letters : {"abcdefghijk", "aabbccdd?", "abcd"}) {
+        SearchOptions one = Options(6), many = Options(6);
+        one.threads = 1;
+        many.threads = 5;
+        Found alone = Phrase(list, letters, one);
+        Found shared = Phrase(list, letters, many);
+        EXPECT_EQ(shared.lines, alone.lines) << letters;
+    }
+
+    // Stopped early, at a few lines or at many, the threads stop too, and
+    // the lines so far are one thread's.
+    SearchOptions one = Options(6);
+    one.threads = 1;
+    Found alone = Phrase(list, "abcdefghijk", one);
+    ASSERT_GT(alone.lines.size(), 100000u);
+    for (size_t most : {5u, 5000u, 100000u}) {
+        struct Stop {
+            std::vector<std::string> lines;
+            size_t most;
+        } stop = {{}, most};
+        SearchOutput output = {
+            [](void *context, const char *line, size_t length) {
+                Stop *got = static_cast<Stop *>(context);
+                got->lines.emplace_back(line, length);
+                return got->lines.size() < got->most;
+            },
+            nullptr, &stop};
+        SearchOptions many = Options(6);
+        many.threads = 5;
+        EXPECT_FALSE(SearchPhrase(list, Letters("abcdefghijk"), many, output));
+        ASSERT_EQ(stop.lines.size(), most);
+        EXPECT_TRUE(std::equal(stop.lines.begin(), stop.lines.end(), alone.lines.begin()));
+    }
+}
+
 TEST_F(SearchTest, StopsAtOnceWhenTheOutputSaysSo)
 {
     std::vector<std::string> lines;
