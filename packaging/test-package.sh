@@ -25,6 +25,8 @@ build=$(cd "$1" && pwd)
 
 fail() { echo "$me: FAIL: $*" >&2; exit 1; }
 note() { echo "$me: $*"; }
+# shellcheck source=../tests/xvfb.sh
+source "$(dirname "$0")/../tests/xvfb.sh"
 
 for tool in dpkg-deb dpkg-shlibdeps file Xvfb xdotool desktop-file-validate groff gzip \
             appstreamcli lintian; do
@@ -234,16 +236,8 @@ for word in "${argv[@]}"; do
 done
 [[ ${#command[@]} -gt 0 ]] || fail "the desktop entry's Exec is empty"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s $work/display ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb exited: $(cat "$work/xvfb.log")"
-  sleep 0.1
-done
-read -r display <"$work/display" || fail "Xvfb gave no display number within 10 s"
+start_xvfb "$work"
 mkdir -m 0700 "$work/runtime"
-export DISPLAY=":$display"
 
 (
   cd "$root$entry_path"

@@ -28,19 +28,10 @@ xvfb_pid= dbus_pid= atspi_pid= wm_pid= cmd_pid=
 stop_order=(cmd_pid wm_pid atspi_pid dbus_pid xvfb_pid)
 # shellcheck source=session_common.sh
 source "$(dirname "$0")/session_common.sh"
+# shellcheck source=../xvfb.sh
+source "$(dirname "$0")/../xvfb.sh"
 
-# -displayfd lets the server pick a free display, so parallel runs never race
-# for a number; it writes the number once it accepts connections.
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp \
-  3>"$runtime/display" >"$runtime/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [[ -s $runtime/display ]] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb exited: $(cat "$runtime/xvfb.log")"
-  sleep 0.1
-done
-read -r display <"$runtime/display" || fail "Xvfb gave no display number within 10 s"
-export DISPLAY=":$display"
+start_xvfb "$runtime" "${screen}x24"
 for _ in $(seq 100); do
   xdpyinfo >/dev/null 2>&1 && break
   sleep 0.1

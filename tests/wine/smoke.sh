@@ -8,6 +8,8 @@ set -euo pipefail
 
 bin=$1 data=$2 prefix=$3 out=$4
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../xvfb.sh
+source "$here/../xvfb.sh"
 for tool in Xvfb xdotool import; do
   command -v $tool >/dev/null || { echo "smoke.sh: $tool is missing (apt-get install xvfb xdotool imagemagick)" >&2; exit 1; }
 done
@@ -51,25 +53,16 @@ report_state() {
   import -window root "$out/failed.png" 2>/dev/null && echo "smoke: screenshot: $out/failed.png"
 }
 
-# A display of our own. -displayfd lets the server take a free number (one
-# that no other server holds, in a chroot too, where the abstract sockets are
-# the host's) and writes it once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
-xvfb=$!
+# A display of our own, on a number that no other server holds.
+xvfb_pid=
 program=
 cleanup() {
   [[ -n $program ]] && kill "$program" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  kill "$xvfb_pid" 2>/dev/null || true
   WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 300); do
-  [[ -s $out/display ]] && break
-  kill -0 "$xvfb" 2>/dev/null || fail "Xvfb exited: $(cat "$out/xvfb.log")"
-  sleep 0.1
-done
-read -r display <"$out/display" || fail "Xvfb gave no display number within 30 s"
-export DISPLAY=:$display
+start_xvfb "$out" 1024x768x24 30
 
 step "starting unmuddle.exe on display $DISPLAY"
 (cd "$out/run" && exec "$here/wine-run.sh" --prefix "$prefix" --driver x11 "$bin/unmuddle.exe") &
