@@ -696,8 +696,11 @@ public:
                 whole = output_.line(output_.context, lines.data() + at, end - at);
                 at = end + 1;
             }
+            // Once stopped, the next run must not see its turn come: it would
+            // write lines past the stop before it saw stop_.
             std::lock_guard<std::mutex> hold(lock_);
-            written_ = b + 1;
+            if (whole)
+                written_ = b + 1;
             changed_.notify_all();
         }
         {
