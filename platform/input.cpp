@@ -146,8 +146,10 @@ public:
             return true;
         }
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
+            EndKeyboardMove();
+            [[fallthrough]];
+        case QEvent::MouseButtonRelease:
         case QEvent::Wheel:
         case QEvent::Shortcut: {
             HWND hwnd = FromWidget(object);

@@ -5,7 +5,10 @@
 #include "test_support.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -158,6 +161,28 @@ TEST(SystemMenu, MoveByKeyboardEndsWhenAClickEndsTheDialogMoved)
     EXPECT_EQ(dialog->widget->pos() - before, QPoint(8, 0)) << "the move went on after the dialog ended";
     Pump(dialog);
     DestroyWindow(dialog);
+}
+
+TEST(SystemMenu, MoveByKeyboardEndsAtAMousePressWhereTheWindowIs)
+{
+    HWND main = CreateMainDialog();
+    ShowWindow(main, SW_SHOWNORMAL);
+    Pump(main);
+    QPoint before = main->widget->pos();
+    PressKey(VK_RIGHT);
+    // Once the move has taken the key, a press on the window; then Escape,
+    // which would put the window back if the move went on after the press.
+    QTimer::singleShot(0, main->widget, [main] {
+        QPoint at(5, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, at, main->widget->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(main->widget, &press);
+        PressKey(VK_ESCAPE);
+    });
+    SendMessage(main, WM_SYSCOMMAND, SC_MOVE, 0);
+    EXPECT_EQ(main->widget->pos() - before, QPoint(8, 0)) << "the move went on after the press";
+    Pump(main);
+    DestroyWindow(main);
 }
 
 TEST(SystemMenu, PopupWithoutSysMenuHasNoMenuAndNoMenuBox)

@@ -138,6 +138,7 @@ QString FromBytes(const std::string &text);
 std::string ToBytes(const QString &text);
 int CopyText(const std::string &text, LPSTR buffer, int size);   // cut at size-1, NUL-ended
 bool TopLevelDisabled(HWND hwnd);         // input to it is refused
+void EndKeyboardMove();                   // a mouse press ends the system menu's keyboard Move
 bool WindowsArePlacedByDesktop();         // Wayland: a program cannot move its windows
 
 // ---- Focus and activation (focus.cpp)

@@ -640,12 +640,23 @@ bool WindowsArePlacedByDesktop()
 // but the keyboard goes on being dispatched meanwhile, the timers too, so a
 // click may end the dialog being moved: the move ends with it, or the
 // dialog's own loop would wait behind this one with the box still showing.
-static void MoveByKeyboard(HWND w)
+static HWND KeyboardMoving;        // the window a keyboard Move is moving, or null
+static bool KeyboardMoveClicked;   // a mouse press has ended that move
+
+void EndKeyboardMove()
+{
+    if (!KeyboardMoving || KeyboardMoveClicked)
+        return;
+    KeyboardMoveClicked = true;
+    PostMessageA(KeyboardMoving, WM_NULL, 0, 0);   // wakes the move's loop
+}
+
+static void MoveByKeyboardLoop(HWND w)
 {
     const int STEP = 8;   // pixels a key press
     QPoint start = w->widget->pos();
     MSG msg;
-    while (Live(w) && w->widget && ActiveHwnd == w && !w->ended) {
+    while (Live(w) && w->widget && ActiveHwnd == w && !w->ended && !KeyboardMoveClicked) {
         if (!GetMessageA(&msg, nullptr, 0, 0)) {
             PostQuitMessage(int(msg.wParam));   // the outer loop ends too
             return;
@@ -668,6 +679,19 @@ static void MoveByKeyboard(HWND w)
         }
         w->widget->move(w->widget->pos() + by);
     }
+}
+
+// A mouse press ends the move where the window is, as on Windows, and then
+// goes where it was aimed: the keyboard would otherwise stay with the move.
+static void MoveByKeyboard(HWND w)
+{
+    HWND outer = KeyboardMoving;   // a box's Move may start inside another move
+    bool outerClicked = KeyboardMoveClicked;
+    KeyboardMoving = w;
+    KeyboardMoveClicked = false;
+    MoveByKeyboardLoop(w);
+    KeyboardMoving = outer;
+    KeyboardMoveClicked = outerClicked;
 }
 
 static LRESULT DefSysCommand(HWND w, WPARAM wParam, LPARAM lParam)
