@@ -541,14 +541,20 @@ class Monkey:
             self.note(n, json.dumps(event))
             try:
                 self.send(event)
-            except AssertionError as error:   # a tool that failed, or a wait that ran out
+            # A tool that failed, a wait that ran out, or the screen reader
+            # finding the program gone: a fault unless the program is ending.
+            except (AssertionError, e2e.GLib.GError) as error:
                 if not self.closing():
                     raise Fault("event %d %r: %s" % (n, event, error)) from None
             if self.p.proc.poll() is not None:
                 self.ended_by_itself()
                 continue
             if n % self.check_every == 0:
-                self.check(probes[(n // self.check_every) % 2])
+                try:
+                    self.check(probes[(n // self.check_every) % 2])
+                except e2e.GLib.GError as error:   # gone since the poll above
+                    if not self.closing():
+                        raise Fault("check after event %d: %s" % (n, error)) from None
                 if self.p.proc.poll() is not None:
                     self.ended_by_itself()
         self.check(None)
