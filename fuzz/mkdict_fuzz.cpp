@@ -84,19 +84,27 @@ static int RunTool(std::vector<std::string> args)
 }
 
 // The words the list holds for each length, by the tool's stated rules: one
-// a line, a CR before the LF dropped, a-z upper-cased, anything but letters
-// skipped, duplicates dropped, sorted.
+// a line, a byte-order mark at the start and a CR before the LF dropped, a
+// count after a tab or a space dropped, lines of over 4096 bytes skipped,
+// a-z upper-cased, anything but letters skipped, duplicates dropped, sorted.
 static std::vector<std::set<std::string>> KeptWords(const uint8_t *list, size_t size)
 {
     std::vector<std::set<std::string>> kept(LONGEST_WORD + 1);
     std::string line;
-    for (size_t i = 0; i <= size; i++) {
+    size_t start = size >= 3 && memcmp(list, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    for (size_t i = start; i <= size; i++) {
         if (i < size && list[i] != '\n') {
             line.push_back((char)list[i]);
             continue;
         }
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (line.size() > 4096)
+            line = "#";
+        size_t gap = line.find_first_of("\t ");
+        if (gap != std::string::npos && gap + 1 < line.size() &&
+            line.find_first_not_of("0123456789", gap + 1) == std::string::npos)
+            line.resize(gap);
         bool letters = true;
         for (char &c : line) {
             if (c >= 'a' && c <= 'z')
@@ -120,11 +128,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     size_t listSize = size - 1;
     WriteBytes(LIST_FILE, list, listSize);
 
-    std::string lengths = std::to_string(min) + "-" + std::to_string(max);
-    FUZZ_CHECK(RunTool({"--lengths", lengths, "-o", OUTPUT_FOLDER, LIST_FILE}) == 0);
-    std::string report = ReadAll(STDERR_FILE);
-
     std::vector<std::set<std::string>> kept = KeptWords(list, listSize);
+    size_t total = 0;
+    for (int length = min; length <= max; length++)
+        total += kept[length].size();
+    std::vector<std::string> before;
+    for (int length = min; length <= max; length++)
+        before.push_back(ReadAll((std::string(OUTPUT_FOLDER "/") + std::to_string(length) + "dct.idx").c_str()));
+
+    std::string lengths = std::to_string(min) + "-" + std::to_string(max);
+    int status = RunTool({"--lengths", lengths, "-o", OUTPUT_FOLDER, LIST_FILE});
+    std::string report = ReadAll(STDERR_FILE);
+    if (total == 0) {
+        // Nothing to write: refused, and the files there are left as they were.
+        FUZZ_CHECK(status == 1 && report.find("nothing written") != std::string::npos);
+        for (int length = min; length <= max; length++)
+            FUZZ_CHECK(ReadAll((std::string(OUTPUT_FOLDER "/") + std::to_string(length) +
+                               "dct.idx").c_str()) == before[length - min]);
+        return 0;
+    }
+    FUZZ_CHECK(status == 0);
     for (int length = min; length <= max; length++) {
         std::string name = std::to_string(length) + "dct.idx";
         std::string written = "unmuddle-mkdict: " + name + ": " +

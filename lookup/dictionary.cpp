@@ -58,6 +58,9 @@ int32_t OpenDictionaryPath(const char *path, int16_t length, DictionaryReader *r
     reader->held = 0;
     reader->used = 0;
     reader->ended = 0;
+    reader->damage = DICT_SOUND;
+    reader->size = 0;
+    reader->records = 0;
 
     // The existence check is by name, before anything is opened; a symbolic
     // link loop or a dangling link fails it and counts as missing.
@@ -81,6 +84,7 @@ int32_t OpenDictionaryPath(const char *path, int16_t length, DictionaryReader *r
         return 0;
     }
     reader->file = file;
+    reader->size = (int64_t)status.st_size;
     // The reader does its own 64 KiB blocks; a stream buffer underneath would
     // only copy every byte twice and cost extra reads.
     setvbuf(file, NULL, _IONBF, 0);
@@ -92,13 +96,39 @@ int32_t OpenDictionaryPath(const char *path, int16_t length, DictionaryReader *r
     size_t startSize = HasHeader(path) ? sizeof start : DICT_COUNT_SIZE;
     if (fread(start, 1, startSize, file) != startSize) {
         reader->ended = 1;
+        reader->damage = DICT_TOO_SHORT;
         return 1;
     }
     const unsigned char *countBytes = start + startSize - DICT_COUNT_SIZE;
     uint32_t count = (uint32_t)countBytes[0] | ((uint32_t)countBytes[1] << 8) |
                      ((uint32_t)countBytes[2] << 16) | ((uint32_t)countBytes[3] << 24);
     reader->count = (int32_t)count;
+    reader->records = (reader->size - (int64_t)startSize) / DICT_RECORD_SIZE;
+    if (reader->count < 0)
+        reader->damage = DICT_NEGATIVE_COUNT;
+    else if (reader->count > reader->records)
+        reader->damage = DICT_COUNT_PAST_END;
     return 1;
+}
+
+int32_t DescribeDictionaryDamage(const DictionaryReader *reader, char *text, size_t size)
+{
+    assert(reader != NULL && text != NULL);
+    switch (reader->damage) {
+    case DICT_TOO_SHORT:
+        snprintf(text, size, "it is too short to hold its word count (%lld bytes)",
+                 (long long)reader->size);
+        return 1;
+    case DICT_NEGATIVE_COUNT:
+        snprintf(text, size, "its word count is %ld", (long)reader->count);
+        return 1;
+    case DICT_COUNT_PAST_END:
+        snprintf(text, size, "its word count is %ld, but it holds %lld words",
+                 (long)reader->count, (long long)reader->records);
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 // Makes sure the block holds a record not yet handed out; 0 at the end.

@@ -23,8 +23,18 @@ struct DictionaryReader {
     int32_t held;                                        // whole records in block
     int32_t used;                                        // records of block already handed out
     int32_t ended;                                       // 1 once the file ran out or failed
+    int32_t damage;                                      // DICT_SOUND or what is wrong
+    int64_t size;                                        // the file's bytes when opened
+    int64_t records;                                     // whole records it then held
     unsigned char block[DICT_BLOCK_RECORDS * DICT_RECORD_SIZE];  // read-ahead buffer
 };
+
+// What is wrong with a dictionary, as its size and count tell. The reader
+// goes on as before whatever it is; only the tools, which can say so, ask.
+#define DICT_SOUND 0           // nothing that the reader can see
+#define DICT_TOO_SHORT 1       // too short for its header and count: read as 0 words
+#define DICT_NEGATIVE_COUNT 2  // a count below 0: read as 0 words
+#define DICT_COUNT_PAST_END 3  // more records counted than the file holds
 
 // Returns 1 with the reader standing at record 0, or 0 when the dictionary
 // counts as missing: no such file, not a regular file, or not openable.
@@ -48,6 +58,10 @@ int32_t ReadDictRecord(DictionaryReader *reader, char *record);
 int32_t ReadDictRecords(DictionaryReader *reader, const unsigned char **records);
 
 void CloseDictionary(DictionaryReader *reader);
+
+// Writes what is wrong with an open dictionary into text[size] as a phrase
+// ("its word count is -1") and returns 1, or returns 0 when it is sound.
+int32_t DescribeDictionaryDamage(const DictionaryReader *reader, char *text, size_t size);
 
 // Writes the file name for a length ("%ddct.idx") into name[DICT_NAME_SIZE].
 void DictionaryFileName(int16_t length, char *name);

@@ -4,24 +4,30 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifndef _WIN32
 #include <sys/mman.h>
 #endif
 
+#include <memory>
+
+#include "search/line_reader.h"
+
 #define MAX_LIST_BYTES 0xFFFFFFFFu  // candidates keep their place in 32 bits
 #ifdef _WIN32
 #define OPEN_FLAGS (O_RDONLY | O_BINARY)  // CRs are handled by the scan
 #else
-#define OPEN_FLAGS O_RDONLY
+#define OPEN_FLAGS (O_RDONLY | O_NONBLOCK)  // a named pipe with no writer opens at once
 #endif
+#define BYTE_ORDER_MARK "\xEF\xBB\xBF"  // as Windows editors start a UTF-8 file
 
 WordList::~WordList()
 {
 #ifndef _WIN32
     if (mapping != nullptr)
-        munmap(mapping, size);
+        munmap(mapping, mappedSize);
 #endif
 }
 
@@ -31,6 +37,63 @@ void WordListFromText(const std::string &text, WordList *list)
     list->text = list->owned.data();
     list->size = list->owned.size();
 }
+
+namespace {
+
+void SkipByteOrderMark(WordList *list)
+{
+    if (list->size >= 3 && memcmp(list->text, BYTE_ORDER_MARK, 3) == 0) {
+        list->text += 3;
+        list->size -= 3;
+    }
+}
+
+// Reads a pipe to its end, a line at a time, so that neither an endless
+// line nor an endless stream takes memory without end. A line too long to
+// be a word is kept as one byte that is none, to be counted as skipped.
+bool ReadPipe(int fd, WordList *list, std::string *error)
+{
+#ifndef _WIN32
+    int flags = fcntl(fd, F_GETFL);
+    if (flags != -1)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);  // wait for a writer's lines from here on
+#endif
+    std::unique_ptr<LineReader> reader(new LineReader(fd));
+    std::string line;
+    bool ok = true;
+    for (LineResult got; ok && (got = reader->Next(&line)) != LINE_END;) {
+        if (got == LINE_TOO_LONG) {
+            line = "\x01";
+        } else if (got == LINE_ENDLESS) {
+            *error = "line " + std::to_string(reader->number) + " has no end within " +
+                     std::to_string(LINE_SKIP_CAP) + " bytes";
+            ok = false;
+            break;
+        } else if (got == LINE_FAILED) {
+            *error = strerror(errno);
+            ok = false;
+            break;
+        }
+        if (list->owned.size() + line.size() + 1 > WORD_LIST_PIPE_CAP) {
+            *error = "more than " + std::to_string(WORD_LIST_PIPE_CAP >> 20) +
+                     " MiB through a pipe; save it to a file first";
+            ok = false;
+            break;
+        }
+        list->owned += line;
+        list->owned += '\n';
+    }
+    close(fd);
+    if (!ok) {
+        list->owned.clear();
+        return false;
+    }
+    list->text = list->owned.data();
+    list->size = list->owned.size();
+    return true;
+}
+
+}  // namespace
 
 bool LoadWordList(const char *path, WordList *list, std::string *error)
 {
@@ -45,8 +108,12 @@ bool LoadWordList(const char *path, WordList *list, std::string *error)
         close(fd);
         return false;
     }
+#ifdef S_ISFIFO
+    if (S_ISFIFO(info.st_mode))
+        return ReadPipe(fd, list, error);
+#endif
     if (!S_ISREG(info.st_mode)) {
-        *error = "not a regular file";
+        *error = "not a regular file or a pipe";
         close(fd);
         return false;
     }
@@ -64,8 +131,10 @@ bool LoadWordList(const char *path, WordList *list, std::string *error)
         if (mapped != MAP_FAILED) {
             close(fd);
             list->mapping = mapped;
+            list->mappedSize = size;
             list->text = (const char *)mapped;
             list->size = size;
+            SkipByteOrderMark(list);
             return true;
         }
     }
@@ -87,5 +156,6 @@ bool LoadWordList(const char *path, WordList *list, std::string *error)
     close(fd);
     list->text = list->owned.data();
     list->size = size;
+    SkipByteOrderMark(list);
     return true;
 }

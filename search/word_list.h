@@ -22,6 +22,7 @@ struct WordList {
     const char *text = nullptr;  // the file's bytes
     size_t size = 0;             // bytes in text
     void *mapping = nullptr;     // what LoadWordList mapped, to unmap
+    size_t mappedSize = 0;       // its bytes
     std::string owned;           // the bytes, when they were read or given
 
     WordList() = default;
@@ -36,8 +37,11 @@ struct WordCounts {
     long skipped = 0;  // lines that are not words (empty lines are neither)
 };
 
-// Reads the list at path into *list. On failure returns false and puts the
-// reason (the system's text) into *error.
+// Reads the list at path into *list: a regular file, or a pipe (read whole,
+// within LINE_CAP bytes a line and WORD_LIST_PIPE_CAP in all; a named pipe
+// with no writer holds nothing). A UTF-8 byte-order mark at the start is
+// passed over. On failure returns false and puts the reason into *error.
+#define WORD_LIST_PIPE_CAP (256u << 20)
 bool LoadWordList(const char *path, WordList *list, std::string *error);
 
 // Takes a list held in memory, for tests and fuzzing.

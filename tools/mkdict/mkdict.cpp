@@ -1,6 +1,7 @@
 // unmuddle-mkdict: builds the per-length dictionary files (3dct.idx ...) from
 // plain-text word lists, and prints a dictionary back as text (--dump).
 #include <errno.h>
+#include <fcntl.h>
 #include <getopt.h>
 #include <signal.h>
 #include <stdint.h>
@@ -18,10 +19,12 @@
 #endif
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "lookup/dictionary.h"
+#include "search/line_reader.h"
 
 namespace {
 
@@ -38,11 +41,15 @@ void PrintHelp() {
         "length, 3dct.idx to 6dct.idx by default, written into OUTDIR.\n"
         "\n"
         "Each LIST is a text file with one word a line (\"-\" reads standard\n"
-        "input; CRLF line ends are fine). Words are upper-cased, duplicates are\n"
-        "dropped and each file is sorted alphabetically. Words holding anything\n"
-        "but the letters a-z or A-Z, and words of other lengths, are skipped;\n"
-        "the counts are reported on standard error. Every file is written under\n"
-        "a temporary name and renamed into place once all of them are complete.\n"
+        "input; CRLF line ends and a UTF-8 byte-order mark are fine); a word may\n"
+        "be followed by a tab or a space and a count, which is passed over.\n"
+        "Words are upper-cased, duplicates are dropped and each file is sorted\n"
+        "alphabetically. Words holding anything but the letters a-z or A-Z,\n"
+        "words of other lengths, and lines of over %d bytes are skipped; the\n"
+        "counts are reported on standard error. A length that gets no word is\n"
+        "warned of. Every file is written under a temporary name and renamed\n"
+        "into place once all of them are complete; when not one word would be\n"
+        "written, nothing is, and the files in OUTDIR are left as they were.\n"
         "\n"
         "The words of an --exclude FILE, one a line in the same way, are left\n"
         "out: whole words only, upper and lower case alike.\n"
@@ -56,10 +63,11 @@ void PrintHelp() {
         "  -d, --dump FILE        print the words of a dictionary file, one a line;\n"
         "                         bytes other than printable ASCII show as \\xNN\n"
         "  -h, --help             show this help\n"
+        "  -V, --version          show the version\n"
         "\n"
-        "Exit status: 0 on success, 1 when a file cannot be read or written,\n"
-        "2 for a usage error.\n",
-        TOOL, TOOL, MAX_LENGTH);
+        "Exit status: 0 on success, 1 when a file cannot be read or written, no\n"
+        "word would be written, or a dumped file is damaged, 2 for a usage error.\n",
+        TOOL, TOOL, LINE_CAP, MAX_LENGTH);
 }
 
 int UsageError(const char *message, const char *arg) {
@@ -90,52 +98,90 @@ struct Tally {
     long read = 0;           // non-empty lines
     long nonAlphabetic = 0;  // skipped: a byte other than a letter
     long otherLength = 0;    // skipped: a length outside the range asked for
+    long tooLong = 0;        // skipped: a line past LINE_CAP bytes
     long duplicates = 0;     // dropped: the same word again, after upper-casing
     long excluded = 0;       // left out: on an exclude list
 };
+
+// Sorts words and drops the duplicates, counting them.
+void DropDuplicates(std::vector<std::string> *words, long *duplicates) {
+    std::sort(words->begin(), words->end());
+    size_t before = words->size();
+    words->erase(std::unique(words->begin(), words->end()), words->end());
+    *duplicates += (long)(before - words->size());
+}
+
+// The word of a list line, which may carry a count after a tab or a space
+// ("word", "word<TAB>12", "word 12"); the count plays no part here.
+size_t WordPart(const std::string &line) {
+    size_t gap = line.find_first_of("\t ");
+    if (gap == std::string::npos || gap + 1 == line.size()) return line.size();
+    for (size_t i = gap + 1; i < line.size(); i++)
+        if (line[i] < '0' || line[i] > '9') return line.size();
+    return gap;
+}
 
 // Reads one list into words[length]; false (with a message) if it can't be read.
 bool ReadList(const char *name, int minLength, int maxLength,
               std::vector<std::string> *words, Tally *tally) {
     bool isStdin = strcmp(name, "-") == 0;
-    FILE *in = isStdin ? stdin : fopen(name, "rb");
-    if (!in) {
+    const char *shown = isStdin ? "standard input" : name;
+#ifdef _WIN32
+    int fd = isStdin ? 0 : open(name, O_RDONLY | O_BINARY);
+#else
+    int fd = isStdin ? 0 : open(name, O_RDONLY);
+#endif
+    if (fd < 0) {
         fprintf(stderr, "%s: cannot read %s: %s\n", TOOL, name, strerror(errno));
         return false;
     }
+    std::unique_ptr<LineReader> reader(new LineReader(fd));  // 64 KiB: not on the stack
+    // Duplicates are dropped as the words come, too, so that a list that
+    // repeats itself without end cannot take memory without end.
+    size_t compactAt[MAX_LENGTH + 1];
+    for (int length = 0; length <= MAX_LENGTH; length++)
+        compactAt[length] = std::max(words[length].size() * 2, (size_t)1 << 20);
     std::string line;
     bool ok = true;
-    for (;;) {
-        int c = getc(in);
-        if (c != EOF && c != '\n') {
-            line.push_back((char)c);
+    for (LineResult got; ok && (got = reader->Next(&line)) != LINE_END;) {
+        if (got == LINE_ENDLESS || got == LINE_FAILED) {
+            if (got == LINE_ENDLESS)
+                fprintf(stderr, "%s: cannot read %s: line %ld has no end within %d bytes\n",
+                        TOOL, shown, reader->number, LINE_SKIP_CAP);
+            else
+                fprintf(stderr, "%s: cannot read %s: %s\n", TOOL, shown, strerror(errno));
+            ok = false;
+            break;
+        }
+        if (got == LINE_TOO_LONG) {
+            if (tally->tooLong++ == 0)
+                fprintf(stderr, "%s: %s: line %ld is longer than %d bytes; skipped\n", TOOL,
+                        shown, reader->number, LINE_CAP);
+            tally->read++;
             continue;
         }
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!line.empty()) {
-            tally->read++;
-            bool letters = true;
-            for (char &ch : line) {
-                if (ch >= 'a' && ch <= 'z') ch = (char)(ch - 'a' + 'A');
-                if (ch < 'A' || ch > 'Z') letters = false;
-            }
-            int length = (int)std::min(line.size(), (size_t)MAX_LENGTH + 1);
-            if (!letters)
-                tally->nonAlphabetic++;
-            else if (length < minLength || length > maxLength)
-                tally->otherLength++;
-            else
-                words[length].push_back(line);
-            line.clear();
+        if (line.empty()) continue;
+        tally->read++;
+        line.resize(WordPart(line));
+        bool letters = !line.empty();
+        for (char &ch : line) {
+            if (ch >= 'a' && ch <= 'z') ch = (char)(ch - 'a' + 'A');
+            if (ch < 'A' || ch > 'Z') letters = false;
         }
-        if (c == EOF) break;
+        int length = (int)std::min(line.size(), (size_t)MAX_LENGTH + 1);
+        if (!letters) {
+            tally->nonAlphabetic++;
+        } else if (length < minLength || length > maxLength) {
+            tally->otherLength++;
+        } else {
+            words[length].push_back(line);
+            if (words[length].size() >= compactAt[length]) {
+                DropDuplicates(&words[length], &tally->duplicates);
+                compactAt[length] = std::max(words[length].size() * 2, compactAt[length]);
+            }
+        }
     }
-    if (ferror(in)) {
-        fprintf(stderr, "%s: cannot read %s: %s\n", TOOL, isStdin ? "standard input" : name,
-                strerror(errno));
-        ok = false;
-    }
-    if (!isStdin) fclose(in);
+    if (!isStdin) close(fd);
     return ok;
 }
 
@@ -249,13 +295,10 @@ int Build(const std::string &outDir, int minLength, int maxLength,
     long written[MAX_LENGTH + 1] = {0};
     for (int length = minLength; length <= maxLength; length++) {
         std::vector<std::string> &w = words[length];
-        std::sort(w.begin(), w.end());
-        size_t before = w.size();
-        w.erase(std::unique(w.begin(), w.end()), w.end());
-        tally.duplicates += (long)(before - w.size());
+        DropDuplicates(&w, &tally.duplicates);
         std::vector<std::string> &x = excluded[length];
         std::sort(x.begin(), x.end());
-        before = w.size();
+        size_t before = w.size();
         w.erase(std::remove_if(w.begin(), w.end(),
                                [&](const std::string &word) {
                                    return std::binary_search(x.begin(), x.end(), word);
@@ -267,6 +310,24 @@ int Build(const std::string &outDir, int minLength, int maxLength,
             fprintf(stderr, "%s: too many %d-letter words for one dictionary\n", TOOL, length);
             return 1;
         }
+    }
+
+    // A set of empty files would replace good ones and leave the program
+    // nothing to look words up in: refuse, and keep the old files.
+    long total = 0;
+    for (int length = minLength; length <= maxLength; length++) total += written[length];
+    if (total == 0) {
+        fprintf(stderr, "%s: no word of %d to %d letters in the %ld lines read: nothing "
+                        "written, and the files in %s are left as they were\n",
+                TOOL, minLength, maxLength, tally.read, outDir.c_str());
+        return 1;
+    }
+    for (int length = minLength; length <= maxLength; length++) {
+        if (written[length] != 0) continue;
+        char fileName[DICT_NAME_SIZE];
+        DictionaryFileName((int16_t)length, fileName);
+        fprintf(stderr, "%s: warning: no word of %d letters: %s will be empty\n", TOOL, length,
+                fileName);
     }
 
     signal(SIGINT, OnSignal);
@@ -302,6 +363,7 @@ int Build(const std::string &outDir, int minLength, int maxLength,
     }
     fprintf(stderr, "%s: skipped %ld non-alphabetic, %ld not of %d to %d letters, %ld duplicates",
             TOOL, tally.nonAlphabetic, tally.otherLength, minLength, maxLength, tally.duplicates);
+    if (tally.tooLong != 0) fprintf(stderr, ", %ld longer than %d bytes", tally.tooLong, LINE_CAP);
     if (!excludes.empty()) fprintf(stderr, ", %ld excluded", tally.excluded);
     fputc('\n', stderr);
     return 0;
@@ -325,11 +387,14 @@ int Dump(const char *path) {
                 errno ? strerror(errno) : "not a regular file");
         return 1;
     }
-    // The reader takes a file too short for its count as holding no words,
-    // so that the program goes on; a dump is asked about the file, so it says so.
-    if (reader.ended && reader.count == 0) {
+    // The reader reads a damaged file as best it can, so that the program
+    // goes on; a dump is asked about the file, so it says what is wrong. A
+    // count past the end still gives the words there, then says so below.
+    char damage[200];
+    if (reader.damage != DICT_COUNT_PAST_END &&
+        DescribeDictionaryDamage(&reader, damage, sizeof damage)) {
         CloseDictionary(&reader);
-        fprintf(stderr, "%s: %s is too short to hold its word count\n", TOOL, path);
+        fprintf(stderr, "%s: %s is damaged: %s\n", TOOL, path, damage);
         return 1;
     }
     int32_t count = reader.count;
@@ -374,6 +439,7 @@ int main(int argc, char **argv) {
         {"dump", required_argument, nullptr, 'd'},
         {"exclude", required_argument, nullptr, 'x'},
         {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
         {nullptr, 0, nullptr, 0},
     };
     const char *outDir = nullptr;
@@ -383,7 +449,7 @@ int main(int argc, char **argv) {
 
     opterr = 0;  // our own messages, named after the tool rather than argv[0]
     int opt;
-    while ((opt = getopt_long(argc, argv, ":o:l:d:x:h", longOptions, nullptr)) != -1) {
+    while ((opt = getopt_long(argc, argv, ":o:l:d:x:hV", longOptions, nullptr)) != -1) {
         switch (opt) {
         case 'o': outDir = optarg; break;
         case 'd': dumpFile = optarg; break;
@@ -393,6 +459,7 @@ int main(int argc, char **argv) {
                 return UsageError("lengths must be MIN-MAX from 1 to 8: ", optarg);
             break;
         case 'h': PrintHelp(); return 0;
+        case 'V': printf("%s (Un-Muddle) %s\n", TOOL, UNMUDDLE_VERSION); return 0;
         case ':': return UsageError("missing argument for ", argv[optind - 1]);
         default:
             if (optopt) {

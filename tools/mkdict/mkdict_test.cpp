@@ -100,6 +100,38 @@ TEST_F(MkdictTest, WritesSortedUniqueRecordsWithHeaderOnlyInSixLetterFile) {
                                                       "6dct.idx", "list.txt"}));
 }
 
+TEST_F(MkdictTest, ReadsCountsAfterWordsAndPassesOverAByteOrderMark) {
+    WriteAll(dir / "list.txt", "\xEF\xBB\xBF" "dog\t12\ncat 7\nbat  7\nhen\t7x\nowl\t\n" +
+                                   std::string(5000, 'a') + "\nfox\n");
+    Result r = Run({"-o", dir.string(), "-l", "3", Path("list.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(dir / "3dct.idx"), Count(3) + Record("CAT") + Record("DOG") + Record("FOX"));
+    EXPECT_NE(r.err.find("line 6 is longer than 4096 bytes"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("skipped 3 non-alphabetic"), std::string::npos) << r.err;
+}
+
+TEST_F(MkdictTest, RefusesToReplaceTheDictionariesWithEmptyOnesAndWarnsOfEachEmptyOne) {
+    WriteAll(dir / "list.txt", "cat\nlisten\n");
+    ASSERT_EQ(Run({"-o", dir.string(), Path("list.txt")}).status, 0);
+    std::vector<std::string> before;
+    for (const char *name : {"3dct.idx", "4dct.idx", "5dct.idx", "6dct.idx"})
+        before.push_back(ReadAll(dir / name));
+    WriteAll(dir / "empty.txt", "");
+    WriteAll(dir / "binary.txt", std::string("\x7F" "ELF\0\x01\x02\n\xff\xfe\n", 12));
+    for (const char *list : {"empty.txt", "binary.txt"}) {
+        Result r = Run({"-o", dir.string(), Path(list)});
+        EXPECT_EQ(r.status, 1) << list;
+        EXPECT_NE(r.err.find("nothing written"), std::string::npos) << r.err;
+        int k = 0;
+        for (const char *name : {"3dct.idx", "4dct.idx", "5dct.idx", "6dct.idx"})
+            EXPECT_EQ(ReadAll(dir / name), before[k++]) << name << " after " << list;
+    }
+    Result r = Run({"-o", dir.string(), Path("list.txt")});
+    EXPECT_NE(r.err.find("no word of 4 letters: 4dct.idx will be empty"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("3dct.idx will be empty"), std::string::npos) << r.err;
+}
+
 TEST_F(MkdictTest, MergesListsAndStandardInput) {
     WriteAll(dir / "a.txt", "tin\n");
     Result r = Run({"--lengths", "3", "-o", dir.string(), Path("a.txt"), "-"}, "nit\ntin\n");
@@ -160,15 +192,22 @@ TEST_F(MkdictTest, DumpReportsAFileShorterThanItsCount) {
     EXPECT_NE(r.err.find("ends after 1 of its 3 records"), std::string::npos) << r.err;
 }
 
-TEST_F(MkdictTest, DumpReportsAFileTooShortForItsCount) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"3dct.idx", ""}, {"3dct.idx", "\x01\x00\x00"}, {"6dct.idx", std::string(50, '\0') + "\x01"}};
-    for (const auto &[name, bytes] : cases) {
-        WriteAll(dir / name, bytes);
-        Result r = Run({"--dump", Path(name)});
-        EXPECT_EQ(r.status, 1) << name << " of " << bytes.size() << " bytes";
+TEST_F(MkdictTest, DumpReportsADamagedFileAndPrintsNothing) {
+    struct Case {
+        std::string name, bytes, says;
+    };
+    const std::vector<Case> cases = {
+        {"3dct.idx", "", "too short to hold its word count"},
+        {"3dct.idx", "\x01\x00\x00", "too short to hold its word count"},
+        {"6dct.idx", std::string(50, '\0') + "\x01", "too short to hold its word count"},
+        {"3dct.idx", Count(0xFFFFFFFFu) + Record("CAT"), "damaged: its word count is -1"},
+    };
+    for (const Case &c : cases) {
+        WriteAll(dir / c.name, c.bytes);
+        Result r = Run({"--dump", Path(c.name)});
+        EXPECT_EQ(r.status, 1) << c.name << " of " << c.bytes.size() << " bytes";
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("too short to hold its word count"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
     WriteAll(dir / "3dct.idx", Count(0));  // a count of 0 is a true empty dictionary
     EXPECT_EQ(Run({"--dump", Path("3dct.idx")}).status, 0);

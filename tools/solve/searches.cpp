@@ -217,20 +217,45 @@ bool TakeListed(void *context, const WordCounts &counts)
     return true;
 }
 
-// Checks one query; on a fault writes its message (after `where`) and
-// returns false.
-bool CheckQuery(const SearchRequest &request, const char *text, const char *where,
+// The length of the UTF-8 sequence at text and its code point, or 0 when
+// the bytes are not one (cut short, overlong, a surrogate, past U+10FFFF).
+size_t DecodeUtf8(const unsigned char *text, size_t left, unsigned long *codePoint)
+{
+    unsigned char c = text[0];
+    size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    if (n == 0 || c >= 0xF5 || n > left)
+        return 0;
+    unsigned long value = c & (0x3F >> (n - 1));
+    for (size_t k = 1; k < n; k++) {
+        if ((text[k] & 0xC0) != 0x80)
+            return 0;
+        value = value << 6 | (text[k] & 0x3F);
+    }
+    static const unsigned long least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < least[n] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return 0;
+    *codePoint = value;
+    return n;
+}
+
+// Checks one query of `length` bytes (a NUL among them is a bad byte like
+// any other); on a fault writes its message (after `where`) and returns false.
+bool CheckQuery(const SearchRequest &request, const char *text, size_t length, const char *where,
                 SearchLetters *letters)
 {
+    for (size_t i = 0; i < length; i++) {
+        unsigned char c = (unsigned char)text[i];
+        if (((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == SEARCH_BLANK || c == ' ')
+            continue;
+        fprintf(stderr, TOOL ": %s%s is not a letter, '?' or a space\n", where,
+                NameCharacter(text + i, length - i).c_str());
+        return false;
+    }
     unsigned char bad = 0;
     switch (ParseLetters(text, letters, &bad)) {
     case LETTERS_OK:
         break;
-    case LETTERS_BAD_CHARACTER:
-        if (bad >= 0x21 && bad < 0x7F)
-            fprintf(stderr, TOOL ": %s'%c' is not a letter, '?' or a space\n", where, bad);
-        else
-            fprintf(stderr, TOOL ": %sbyte 0x%02X is not a letter, '?' or a space\n", where, bad);
+    case LETTERS_BAD_CHARACTER:  // named above
         return false;
     case LETTERS_TOO_MANY:
         fprintf(stderr, TOOL ": %smore than %d letters and blanks\n", where, SEARCH_MAX_LETTERS);
@@ -270,17 +295,47 @@ bool Search(const SearchRequest &request, const WordList &list, const SearchLett
 
 }  // namespace
 
-bool ReadStdinLine(std::string *line)
+std::string NameCharacter(const char *text, size_t left)
 {
-    line->clear();
-    int c;
-    while ((c = getchar()) != EOF && c != '\n')
-        line->push_back((char)c);
-    if (c == EOF && line->empty())
+    const unsigned char *p = (const unsigned char *)text;
+    char name[32];
+    unsigned long codePoint = 0;
+    size_t n = DecodeUtf8(p, left, &codePoint);
+    if (*p >= 0x21 && *p < 0x7F)
+        snprintf(name, sizeof name, "'%c'", *p);
+    else if (n == 0)
+        snprintf(name, sizeof name, "\\x%02X", *p);
+    else if (codePoint < 0xA0)  // a control character shows nothing of its own
+        snprintf(name, sizeof name, "U+%04lX", codePoint);
+    else
+        snprintf(name, sizeof name, "'%.*s' (U+%04lX)", (int)n, text, codePoint);
+    return name;
+}
+
+LineResult ReadStdinLine(std::string *line)
+{
+    static LineReader reader(0);  // its buffer stays off the stack
+    return reader.Next(line);
+}
+
+// Says what is wrong with a line that was not read whole; true when
+// nothing more can be read.
+bool ReportLineFault(LineResult got, const char *where)
+{
+    switch (got) {
+    case LINE_TOO_LONG:
+        fprintf(stderr, TOOL ": %slonger than %d bytes\n", where, LINE_CAP);
         return false;
-    if (!line->empty() && line->back() == '\r')
-        line->pop_back();
-    return true;
+    case LINE_ENDLESS:
+        fprintf(stderr, TOOL ": %sno line end within %d bytes; the rest of standard input "
+                        "is not read\n", where, LINE_SKIP_CAP);
+        return true;
+    case LINE_FAILED:
+        fprintf(stderr, TOOL ": cannot read standard input: %s\n", strerror(errno));
+        return true;
+    default:
+        return false;
+    }
 }
 
 int RunSearch(const SearchRequest &request)
@@ -293,7 +348,7 @@ int RunSearch(const SearchRequest &request)
 #endif
     bool batch = strcmp(request.letters, "-") == 0;
     SearchLetters letters;
-    if (!batch && !CheckQuery(request, request.letters, "", &letters))
+    if (!batch && !CheckQuery(request, request.letters, strlen(request.letters), "", &letters))
         return 2;
 
     WordList list;
@@ -307,20 +362,25 @@ int RunSearch(const SearchRequest &request)
     if (!batch) {
         Search(request, list, letters, &out);
     } else {
-        // One query a line; each one's answers end with an empty line.
+        // One query a line; each one's answers end with an empty line, and
+        // go out before the next query is read, so a program can wait for them.
         std::string line;
-        for (long number = 1; ReadStdinLine(&line); number++) {
-            // The answers so far go out first, ahead of any message about this line.
-            if (!out.Flush())
+        for (long number = 1;; number++) {
+            LineResult got = ReadStdinLine(&line);
+            if (got == LINE_END)
                 break;
             std::string where = "line " + std::to_string(number) + ": ";
-            if (CheckQuery(request, line.c_str(), where.c_str(), &letters)) {
+            if (got != LINE_OK) {
+                status = 1;
+                if (ReportLineFault(got, where.c_str()))
+                    break;
+            } else if (CheckQuery(request, line.data(), line.size(), where.c_str(), &letters)) {
                 if (!Search(request, list, letters, &out))
                     break;
             } else {
                 status = 1;
             }
-            if (!out.Put("", 0))
+            if (!out.Put("", 0) || !out.Flush())
                 break;
         }
     }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "search/line_reader.h"
 #include "search/search.h"
 
 #define TOOL "unmuddle-solve"
@@ -25,9 +26,17 @@ struct SearchRequest {
     SearchOptions options;
 };
 
-// Reads one line of standard input into *line, without its LF or CRLF;
-// false at the end of the input.
-bool ReadStdinLine(std::string *line);
+// Reads one line of standard input into *line, without its LF or CRLF, in
+// pieces and within LINE_CAP bytes (see line_reader.h).
+LineResult ReadStdinLine(std::string *line);
+
+// Writes to standard error, after `where`, what kept a line from being read
+// whole; returns true when standard input can be read no further.
+bool ReportLineFault(LineResult got, const char *where);
+
+// Names the character at text (of `left` bytes) for a message: as itself
+// with its code point when it is UTF-8, else as the byte \xNN.
+std::string NameCharacter(const char *text, size_t left);
 
 // Runs the search and returns the exit status: 0 done, 1 a failure (the
 // list, the output, or a bad line in a batch), 2 a bad query.

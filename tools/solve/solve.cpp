@@ -120,25 +120,28 @@ static int CompareAnswers(const void *a, const void *b) {
     }
 }
 
-// Solves one word, prints its line and returns 1 if it was looked up.
-static int SolveOne(const char *arg, int number) {
+// Solves one word of `length` bytes, prints its line and returns 1 if it
+// was looked up.
+static int SolveOne(const char *arg, size_t length, int number) {
     char word[WORD_SLOT_SIZE];
     char answers[MAX_ANSWERS * ANSWER_SLOT_SIZE];
     char message[MESSAGE_SIZE];
     int16_t count = 0;
 
     // Like the word field: at most 8 characters, then upper-cased in place.
-    size_t n = strlen(arg);
+    size_t n = length;
     if (n > WORD_SLOT_SIZE - 1) n = WORD_SLOT_SIZE - 1;
     memcpy(word, arg, n);
     word[n] = '\0';
     for (size_t i = 0; i < n; i++) word[i] = UpperCaseByte(word[i]);
 
-    int32_t result = SolveWord(word, answers, &count);
+    // A NUL is a character that is no letter, not the end of the word.
+    int32_t result = memchr(word, '\0', n) ? RESULT_NON_ALPHABETIC
+                                           : SolveWord(word, answers, &count);
     if (result != RESULT_OK) count = 0;
     qsort(answers, (size_t)count, ANSWER_SLOT_SIZE, CompareAnswers);
 
-    fputs(word, stdout);  // the solver leaves an upper-cased word as it is
+    fwrite(word, 1, n, stdout);  // the solver leaves an upper-cased word as it is
     putchar(':');
     for (int16_t k = 0; k < count; k++) {
         putchar(' ');
@@ -310,11 +313,25 @@ int main(int argc, char **argv) {
     int number = 1;
     for (int i = 0; i < wordCount; i++) {
         if (strcmp(argv[first + i], "-") != 0) {
-            allFound &= SolveOne(argv[first + i], number++);
+            allFound &= SolveOne(argv[first + i], strlen(argv[first + i]), number++);
             continue;
         }
+        // Each word's line goes out before the next is read, so that a
+        // program can wait for it.
         std::string line;
-        while (ReadStdinLine(&line)) allFound &= SolveOne(line.c_str(), number++);
+        for (LineResult got; (got = ReadStdinLine(&line)) != LINE_END; number++) {
+            if (got == LINE_OK) {
+                allFound &= SolveOne(line.data(), line.size(), number);
+            } else {
+                char where[MESSAGE_SIZE];
+                snprintf(where, sizeof where, "Word %d: ", number);
+                allFound = 0;
+                if (got == LINE_TOO_LONG) puts(":");  // its line, to keep the lines in step
+                fflush(stdout);
+                if (ReportLineFault(got, where)) break;
+            }
+            fflush(stdout);
+        }
     }
     if (fflush(stdout) != 0) {
         fprintf(stderr, TOOL ": cannot write the answers: %s\n", strerror(errno));

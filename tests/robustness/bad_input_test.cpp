@@ -1,0 +1,243 @@
+// Hostile input to the command-line tools, run as a person would run them:
+// each case's exit status, whether it printed answers, and what it said.
+// Every case runs with a fixed cap on the data it may take, so that an
+// input read without a bound ends in a crash rather than a long wait.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tools/tool_test.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+#ifdef UNMUDDLE_SANITIZED
+const bool LIMIT_MEMORY = false;  // a sanitizer reserves far more address space than this
+#else
+const bool LIMIT_MEMORY = true;
+#endif
+const rlim_t DATA_LIMIT = 256u << 20;
+const unsigned CASE_SECONDS = 30;  // a case that hangs is killed, and fails
+
+void WriteAll(const fs::path &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Le32(uint32_t n)
+{
+    return std::string{(char)n, (char)(n >> 8), (char)(n >> 16), (char)(n >> 24)};
+}
+
+struct BadInput {
+    const char *name;
+    const char *tool;               // SOLVE_PATH or MKDICT_PATH
+    std::vector<std::string> args;  // "@" stands for the scratch folder
+    std::string input;              // standard input's bytes, or "<path" for a file
+    const char *folder;             // where it runs, in the scratch folder
+    int status;
+    bool answers;                   // stdout holds something
+    const char *says;               // a piece of stderr, or "" for nothing at all
+};
+
+void PrintTo(const BadInput &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const char *const SOLVE = SOLVE_PATH;
+const char *const MKDICT = MKDICT_PATH;
+
+const std::vector<BadInput> CASES = {
+    // Endless input, and lines past the cap.
+    {"WithinEndlessZeros", SOLVE, {"--list", "@/words.txt", "--within", "-"}, "</dev/zero", "",
+     1, false, "line 1: no line end within 1048576 bytes"},
+    {"PhraseEndlessZeros", SOLVE, {"--list", "@/words.txt", "--phrase", "-"}, "</dev/zero", "",
+     1, false, "line 1: no line end within"},
+    {"WordEndlessZeros", SOLVE, {"-"}, "</dev/zero", "bundled", 1, false,
+     "Word 1: no line end within"},
+    {"MkdictEndlessZeros", MKDICT, {"-o", "@/out", "/dev/zero"}, "", "", 1, false,
+     "cannot read /dev/zero: line 1 has no end within"},
+    {"QueryPastTheCapThenAGoodOne", SOLVE, {"--list", "@/words.txt", "--within", "-"},
+     std::string(5000, 'a') + "\nten\n", "", 1, true, "line 1: longer than 4096 bytes"},
+    {"WordPastTheCap", SOLVE, {"-"}, std::string(5000, 'a') + "\n", "bundled", 1, true,
+     "Word 1: longer than 4096 bytes"},
+    // NUL bytes, non-ASCII characters, a byte-order mark.
+    {"WordWithANul", SOLVE, {"-"}, std::string("lis\0ten\n", 8), "bundled", 1, true,
+     "Word 1 contains non-alphabetic characters"},
+    {"QueryWithANul", SOLVE, {"--list", "@/words.txt", "--within", "-"},
+     std::string("te\0n\n", 5), "", 1, true, "line 1: \\x00 is not a letter"},
+    {"QueryOfUtf8", SOLVE, {"--list", "@/words.txt", "--within", "caf\xC3\xA9"}, "", "", 2,
+     false, "'\xC3\xA9' (U+00E9) is not a letter"},
+    {"QueryOfAByteNotUtf8", SOLVE, {"--list", "@/words.txt", "--within", "te\xE9n"}, "", "", 2,
+     false, "\\xE9 is not a letter"},
+    {"ListWithAByteOrderMark", SOLVE, {"--list", "@/bom.txt", "--within", "net"}, "", "", 0,
+     true, ""},
+    // Lists that are not files.
+    {"ListAPipeWithNoWriter", SOLVE, {"--list", "@/pipe", "--within", "ten"}, "", "", 1, false,
+     "holds no usable word"},
+    {"ListADevice", SOLVE, {"--list", "/dev/zero", "--within", "ten"}, "", "", 1, false,
+     "not a regular file or a pipe"},
+    // Dictionaries that would be lost, or are damaged.
+    {"MkdictEmptyList", MKDICT, {"-o", "@/out", "@/empty.txt"}, "", "", 1, false,
+     "nothing written"},
+    {"MkdictDumpNegativeCount", MKDICT, {"-d", "@/damaged/6dct.idx"}, "", "", 1, false,
+     "damaged: its word count is -1"},
+};
+
+class BadInputTest : public ::testing::TestWithParam<BadInput> {
+protected:
+    static void SetUpTestSuite()
+    {
+        char name[] = "/tmp/bad_input_test.XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        scratch_ = name;
+        for (const char *folder : {"bundled", "damaged", "out"})
+            fs::create_directory(scratch_ / folder);
+        for (int n = 3; n <= 6; n++) {
+            std::string file = std::to_string(n) + "dct.idx";
+            fs::copy_file(fs::path(UNMUDDLE_DATA_DIR) / file, scratch_ / "bundled" / file);
+            fs::copy_file(fs::path(UNMUDDLE_DATA_DIR) / file, scratch_ / "out" / file);
+            fs::copy_file(fs::path(UNMUDDLE_DATA_DIR) / file, scratch_ / "damaged" / file);
+        }
+        WriteAll(scratch_ / "damaged" / "6dct.idx", std::string(50, '\0') + Le32(0xFFFFFFFFu));
+        WriteAll(scratch_ / "words.txt", "net\nten\nlisten\nsilent\n");
+        WriteAll(scratch_ / "bom.txt", "\xEF\xBB\xBFnet\nten\n");
+        WriteAll(scratch_ / "empty.txt", "");
+        ASSERT_EQ(mkfifo((scratch_ / "pipe").c_str(), 0600), 0);
+    }
+    static void TearDownTestSuite() { fs::remove_all(scratch_); }
+
+    static fs::path scratch_;
+};
+
+fs::path BadInputTest::scratch_;
+
+TEST_P(BadInputTest, EndsWithItsStatusAndMessage)
+{
+    const BadInput &c = GetParam();
+    std::vector<std::string> args;
+    for (std::string arg : c.args) {
+        if (arg.compare(0, 1, "@") == 0)
+            arg = scratch_.string() + arg.substr(1);
+        args.push_back(arg);
+    }
+    fs::path input = c.input.compare(0, 1, "<") == 0 ? fs::path(c.input.substr(1))
+                                                      : scratch_ / ".in";
+    if (c.input.compare(0, 1, "<") != 0)
+        WriteAll(input, c.input);
+    fs::path folder = scratch_ / c.folder;
+    ToolResult r = RunTool(c.tool, args, scratch_, [&] {
+        int fd = open(input.c_str(), O_RDONLY);
+        if (fd < 0 || dup2(fd, 0) < 0 || chdir(folder.c_str()) != 0)
+            return false;
+        if (LIMIT_MEMORY) {
+            rlimit limit = {DATA_LIMIT, DATA_LIMIT};
+            setrlimit(RLIMIT_DATA, &limit);
+        }
+        alarm(CASE_SECONDS);
+        return true;
+    });
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(!r.out.empty(), c.answers) << r.out;
+    if (*c.says == '\0')
+        EXPECT_EQ(r.err, "");
+    else
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadInputTest, ::testing::ValuesIn(CASES),
+                         [](const ::testing::TestParamInfo<BadInput> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// A program that drives the tool one query at a time: it writes a query and
+// waits for that query's answers before it writes the next.
+class Conversation {
+public:
+    explicit Conversation(std::vector<std::string> args)
+    {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            dup2(open("/dev/null", O_WRONLY), 2);
+            close(in[1]);
+            close(out[0]);
+            std::vector<char *> argv{const_cast<char *>(SOLVE_PATH)};
+            for (std::string &a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(SOLVE_PATH, argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        to_ = in[1];
+        from_ = out[0];
+    }
+    ~Conversation()
+    {
+        if (to_ >= 0)
+            close(to_);
+        if (from_ >= 0)
+            close(from_);
+        if (pid_ > 0)
+            waitpid(pid_, nullptr, 0);
+    }
+
+    // Writes one line, then reads until the output ends with `end`; what
+    // was read, or what had come when nothing more came for a while.
+    std::string Ask(const std::string &line, const std::string &end)
+    {
+        std::string query = line + "\n";
+        if (write(to_, query.data(), query.size()) != (ssize_t)query.size())
+            return "(cannot write)";
+        std::string got;
+        while (got.size() < end.size() || got.compare(got.size() - end.size(), end.size(), end)) {
+            pollfd wait = {from_, POLLIN, 0};
+            if (poll(&wait, 1, 10000) != 1)
+                return got + "(no more within 10 s)";
+            char buffer[4096];
+            ssize_t n = read(from_, buffer, sizeof buffer);
+            if (n <= 0)
+                return got + "(ended)";
+            got.append(buffer, (size_t)n);
+        }
+        return got;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int to_ = -1, from_ = -1;
+};
+
+TEST_F(BadInputTest, EachQueryIsAnsweredBeforeTheNextIsWritten)
+{
+    std::string list = (scratch_ / "words.txt").string();
+    Conversation phrase({"--list", list, "--phrase", "-", "--words", "2"});
+    EXPECT_NE(phrase.Ask("netten", "\n\n").find("NET TEN\n"), std::string::npos);
+    EXPECT_NE(phrase.Ask("t?n", "\n\n").find("TEN\n"), std::string::npos);
+    EXPECT_EQ(phrase.Ask("t3n", "\n"), "\n");  // its message, and its empty line
+    EXPECT_EQ(phrase.Ask("listen", "\n\n"), "LISTEN\nSILENT\n\n");
+
+    Conversation words({"--dir", UNMUDDLE_DATA_DIR, "-"});
+    EXPECT_EQ(words.Ask("listen", "\n"), "LISTEN: ENLIST INLETS LISTEN SILENT TINSEL\n");
+    EXPECT_EQ(words.Ask("tacs", "\n"), "TACS: ACTS CAST CATS SCAT\n");
+}
+
+}  // namespace
