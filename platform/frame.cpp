@@ -6,6 +6,7 @@
 #include "window_record.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -67,7 +68,9 @@ public:
         setAccessibleName(QString::fromLatin1(names[int(kind)]));
         if (kind == BoxKind::Menu) {
             connect(this, &QAbstractButton::pressed, this, [this] {
-                QueueInput(this->hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, 0);
+                // Pressed with the mouse, or by a screen reader with no button down.
+                QueueInput(this->hwnd, WM_SYSCOMMAND, SC_MOUSEMENU,
+                           QGuiApplication::mouseButtons() != Qt::NoButton ? 0 : MENU_NOT_BY_INPUT);
             });
         } else {
             connect(this, &QAbstractButton::clicked, this, [this] {

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <string.h>
 
@@ -149,7 +150,26 @@ QMenu *SystemMenuWidget(HWND hwnd)
     return MenuWidgets.value(hwnd);
 }
 
-void OpenSystemMenu(HWND hwnd)
+// On Wayland Qt makes a menu an xdg_popup of its window only when it can
+// grab the pointer and keyboard with the serial of the last press it saw,
+// and otherwise a top-level window that the compositor places where it
+// likes. Opened by a press, that serial is the right one. Opened without
+// one (a screen reader pressed the caption's box), the menu is shown as a
+// popup that does not grab: still placed under the caption's box, and keys
+// still reach it through the window that has the keyboard.
+static void ChoosePopupKind(QMenu *popup, bool byInput)
+{
+    if (!WindowsArePlacedByDesktop())
+        return;
+    popup->winId();   // makes its QWindow
+    QWindow *window = popup->windowHandle();
+    if (!window)
+        return;
+    Qt::WindowFlags flags = window->flags() & ~Qt::WindowType_Mask;
+    window->setFlags(flags | (byInput ? Qt::Popup : Qt::ToolTip));
+}
+
+void OpenSystemMenu(HWND hwnd, bool byInput)
 {
     HWND__ *w = Live(hwnd);
     if (!w || !w->widget || !(w->style & WS_VISIBLE) || w->disabled)
@@ -189,10 +209,13 @@ void OpenSystemMenu(HWND hwnd)
         }
         action->setData(QVariant::fromValue(qulonglong(m.id)));
         UINT_PTR id = m.id;
-        QObject::connect(action, &QAction::triggered, popup, [w, id] {
+        QObject::connect(action, &QAction::triggered, popup, [w, id, menu = popup.data()] {
+            // A screen reader's choice triggers the item without closing the menu.
+            menu->hide();
             if (Live(w))
                 QueueInput(w, WM_SYSCOMMAND, WPARAM(id), 0);
         });
     }
+    ChoosePopupKind(popup, byInput);
     popup->popup(SystemMenuPosition(w));
 }

@@ -192,7 +192,11 @@ bool IsFrame(const QObject *object);
 
 // ---- System menu (system_menu.cpp)
 
-void OpenSystemMenu(HWND hwnd);
+// WM_SYSCOMMAND SC_MOUSEMENU's lParam when no key or button press opened
+// the menu (a screen reader pressed the caption's box).
+const LPARAM MENU_NOT_BY_INPUT = -1;
+// byInput: a key or button press that has just reached this program opened it.
+void OpenSystemMenu(HWND hwnd, bool byInput);
 void DestroySystemMenu(HWND hwnd);
 QMenu *SystemMenuWidget(HWND hwnd);      // the menu last shown, null before
 

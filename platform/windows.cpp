@@ -712,11 +712,11 @@ static LRESULT DefSysCommand(HWND w, WPARAM wParam, LPARAM lParam)
             MoveByKeyboard(w);
         break;
     case SC_MOUSEMENU:
-        OpenSystemMenu(w);
+        OpenSystemMenu(w, lParam != MENU_NOT_BY_INPUT);
         break;
     case SC_KEYMENU:
         if (lParam == ' ')
-            OpenSystemMenu(w);   // there is no menu bar for other keys to open
+            OpenSystemMenu(w, true);   // there is no menu bar for other keys to open
         break;
     default:   // SC_SIZE, SC_MAXIMIZE, task switching: not supported
         break;

@@ -3,7 +3,9 @@ starts with no warning, solves, opens its box as a child of the main window,
 greys Move (a Wayland program cannot place its windows) and closes with 0.
 With no pointer or keyboard in the headless compositor, everything is done
 the way a screen reader does it, through AT-SPI."""
+import os
 import re
+import signal
 import sys
 import tempfile
 import unittest
@@ -15,6 +17,8 @@ import unmuddle_e2e as e2e  # noqa: E402
 PROTOCOL_LINE = re.compile(r"^\[\s*\d+\.\d+\]")
 NEW_TOPLEVEL = re.compile(r"-> xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\)")
 SET_PARENT = re.compile(r"-> xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel@(\d+)\)")
+NEW_XDG_SURFACE = re.compile(r"-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+)")
+NEW_POPUP = re.compile(r"-> xdg_surface@\d+\.get_popup\(new id xdg_popup@(\d+), xdg_surface@(\d+)")
 
 
 class OnWayland(unittest.TestCase):
@@ -52,6 +56,33 @@ class OnWayland(unittest.TestCase):
                          "Move is offered, but Wayland places the windows")
         e2e.press(p.menu_item(menu, "Close"))
         self.assertEqual(p.wait_exit(), 0)
+        self.assertEqual(self.messages(), [], "the program printed warnings")
+
+    def test_the_system_menu_is_a_popup_under_the_caption_box_gone_after_help(self):
+        p = self.program
+        box = p.system_menu_box()
+        menu = self.open_system_menu()
+        log = self.protocol()
+        self.assertEqual(NEW_TOPLEVEL.findall(log)[1:], [], "the menu is a top-level window")
+        popups = NEW_POPUP.findall(log)
+        self.assertEqual(len(popups), 1, "expected one xdg_popup: %r" % popups)
+        popup, parent = popups[0]
+        self.assertEqual(parent, NEW_XDG_SURFACE.findall(log)[0], "the menu is not a popup of the main window")
+        # Where the compositor put it, in the main window's coordinates.
+        placed = re.search(r"xdg_popup@%s\.configure\((-?\d+), (-?\d+)," % popup, log)
+        self.assertIsNotNone(placed, "the popup was never placed")
+        at = tuple(int(v) for v in placed.groups())
+        bx, by, _, bh = box.queryComponent().getExtents(e2e.pyatspi.WINDOW_COORDS)
+        self.assertLessEqual(abs(at[0] - bx), 2, "menu at %r, the caption's box at %r" % (at, (bx, by)))
+        self.assertTrue(by + bh <= at[1] <= by + bh + 3, "menu at %r, the caption's box at %r" % (at, (bx, by)))
+
+        e2e.press(p.menu_item(menu, "Help..."))
+        p.wait_no_menu()
+        e2e.wait_until(lambda: re.search(r"-> xdg_popup@%s\.destroy\(\)" % popup, self.protocol()),
+                       "the popup to be taken down")
+        viewer = e2e.wait_until(lambda: [a for a in e2e.pyatspi.Registry.getDesktop(0)
+                                         if a is not None and a.name == "unmuddle-help"], "the help viewer")
+        os.kill(viewer[0].get_process_id(), signal.SIGTERM)
         self.assertEqual(self.messages(), [], "the program printed warnings")
 
     def test_the_box_is_a_child_window_of_its_owner(self):
