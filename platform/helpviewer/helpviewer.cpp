@@ -2,6 +2,8 @@
 // "winhelp.exe unmuddle.hlp" on Windows. Shows one help file in a window.
 #include "help_window.h"
 
+#include "display_check.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
@@ -40,6 +42,10 @@ int main(int argc, char **argv)
             return 0;
         }
 
+    if (!DisplayUsable()) {
+        PrintNoDisplay(TOOL_NAME);
+        return 1;
+    }
     QApplication app(argc, argv);   // takes Qt's own options out of the list
     QStringList args = app.arguments();
     args.removeFirst();

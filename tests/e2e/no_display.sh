@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# With no display to open the window on, the program says so in one line on
-# stderr and exits 1, whatever its command line, instead of dying in Qt.
+# With no display to open the window on, the program (or the help viewer)
+# says so in one line on stderr, under its own name, and exits 1, whatever
+# its command line, instead of dying in Qt.
 # Usage: tests/e2e/no_display.sh PROGRAM
 set -uo pipefail
 program=${1:?usage: no_display.sh PROGRAM}
+name=$(basename "$program")
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/unmuddle-nodisplay.XXXXXX") || exit 1
 trap 'rm -rf "$runtime"' EXIT
 failures=0
@@ -15,7 +17,7 @@ check() {
     "$program" --some-option word >"$runtime/out" 2>"$runtime/err"
   local status=$? lines
   lines=$(wc -l <"$runtime/err")
-  if [[ $status -ne 1 || $lines -ne 1 || -s $runtime/out ]] || ! grep -q '^unmuddle: ' "$runtime/err"; then
+  if [[ $status -ne 1 || $lines -ne 1 || -s $runtime/out ]] || ! grep -q "^$name: no display" "$runtime/err"; then
     echo "FAIL $what: status $status, stderr ($lines lines):" >&2
     cat "$runtime/err" >&2
     failures=$((failures + 1))
