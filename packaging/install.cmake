@@ -90,6 +90,11 @@ set(configured_at_install man/unmuddle-solve.1 man/unmuddle-mkdict.1)
 if(TARGET unmuddle)
   list(APPEND configured_at_install man/unmuddle.1 unmuddle.desktop)
 endif()
+# The help viewer's own entry, hidden from menus: Wayland desktops take a
+# window's icon from the entry its application id names.
+if(TARGET unmuddle-help)
+  list(APPEND configured_at_install unmuddle-help.desktop)
+endif()
 install(CODE "
   set(UNMUDDLE_TEMPLATES \"${configured_at_install}\")
   set(UNMUDDLE_TEMPLATE_DIR \"${UNMUDDLE_PACKAGING_DIR}\")

@@ -43,6 +43,7 @@ expected=(
   usr/bin/unmuddle-mkdict
   usr/bin/unmuddle-solve
   usr/libexec/unmuddle/unmuddle-help
+  usr/share/applications/unmuddle-help.desktop
   usr/share/applications/unmuddle.desktop
   usr/share/doc/unmuddle/changelog.gz
   usr/share/doc/unmuddle/copyright
@@ -191,6 +192,12 @@ key() { sed -n '/^\[Desktop Entry\]/,/^\[/s/^'"$1"'=//p' "$entry" | head -n 1; }
 entry_path=$(key Path)
 entry_exec=$(key Exec)
 [[ $entry_path == /usr/share/unmuddle ]] || fail "the desktop entry's Path is '$entry_path'"
+
+viewer_entry=$root/usr/share/applications/unmuddle-help.desktop
+desktop-file-validate "$viewer_entry" >"$work/validate.log" 2>&1 ||
+  { cat "$work/validate.log" >&2; fail "the help viewer's desktop entry does not validate"; }
+grep -qx 'Exec=/usr/libexec/unmuddle/unmuddle-help %f' "$viewer_entry" && grep -qx 'NoDisplay=true' "$viewer_entry" ||
+  fail "the help viewer's desktop entry does not run the viewer, or shows in menus"
 
 for page in unmuddle unmuddle-solve unmuddle-mkdict; do
   gz=$root/usr/share/man/man1/$page.1.gz

@@ -5,9 +5,9 @@
 set -euo pipefail
 
 build_pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libxcb1-dev)
-run_pkgs=(libqt6widgets6 qt6-qpa-plugins fonts-dejavu-core)
+run_pkgs=(libqt6widgets6 libqt6network6 qt6-qpa-plugins fonts-dejavu-core)
 test_pkgs=(xvfb xdotool x11-utils imagemagick python3-pyatspi at-spi2-core dbus-x11 dpkg-dev file groff-base hyperfine an wordplay
-           desktop-file-utils appstream lintian openbox xfwm4 wmctrl weston qt6-wayland)
+           desktop-file-utils appstream lintian openbox xfwm4 icewm wmctrl weston qt6-wayland)
 
 wanted=()
 for what in "${@:-build}"; do

@@ -5,6 +5,7 @@
 
 #include <QDesktopServices>
 #include <QKeySequence>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
@@ -20,6 +21,7 @@ HelpWindow::HelpWindow(const QString &name, const QString &currentDir, const QSt
     if (!openWeb_)
         openWeb_ = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     setWindowTitle(QStringLiteral("Un-Muddle Help"));
+    setWindowIconText(windowTitle());   // what a task bar shows beside the icon
     // Links are followed here, never by the browser itself, so nothing
     // outside the file is loaded or run without passing OpenLink; and the
     // page is a HelpDocument, so that the browser's own reading of files
@@ -32,7 +34,10 @@ HelpWindow::HelpWindow(const QString &name, const QString &currentDir, const QSt
     browser_->setDocument(doc);
     setCentralWidget(browser_);
     statusBar();   // made now, so the page does not jump when the first link is pointed at
-    resize(560, 520);
+    // As large as it was drawn for, but never past the screen's free area at
+    // the desktop's scale: a tenth is left for the desktop's own frame.
+    const QSize wanted(560, 520);
+    resize(screen() ? wanted.boundedTo(screen()->availableGeometry().size() * 9 / 10) : wanted);
     browser_->setTextCursor(QTextCursor(doc));   // open at the top
     browser_->verticalScrollBar()->setValue(0);
 
@@ -61,4 +66,14 @@ void HelpWindow::OpenLink(const QUrl &url)
         statusBar()->showMessage(QStringLiteral("Help does not open this kind of link: %1").arg(url.toString()));
         break;
     }
+}
+
+void HelpWindow::ComeForward()
+{
+    // Where it is: only a minimised window is put back, never moved.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
 }

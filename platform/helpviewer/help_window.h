@@ -24,6 +24,9 @@ public:
     // the desktop, or refuse anything else with a note in the status bar.
     void OpenLink(const QUrl &url);
 
+    // Another Help for the same file: shown again and raised, where it is.
+    void ComeForward();
+
     QTextBrowser *Browser() const { return browser_; }
 
 private:

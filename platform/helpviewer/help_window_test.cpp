@@ -98,9 +98,10 @@ TEST(HelpWindow, OnAHostileFileOnlyAClickedWebLinkLeavesTheViewer)
             ClickText(window.Browser(), it.fragment().position());
             const bool web = href.startsWith("https:") || (href.startsWith("mailto:") && !href.contains("attach"));
             EXPECT_EQ(opened.size(), before + (web ? 1 : 0)) << href.toStdString();
-            if (!web && !href.startsWith('#'))
+            if (!web && !href.startsWith('#')) {
                 EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Help does not open this kind of link"))
                     << href.toStdString();
+            }
         }
     EXPECT_EQ(clicked.size(), 11) << clicked.join(' ').toStdString();
     EXPECT_EQ(opened, QList<QUrl>({QUrl("https://example.org/words"), QUrl("mailto:someone@example.org?subject=Hi"),

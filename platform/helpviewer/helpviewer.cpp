@@ -1,6 +1,8 @@
 // unmuddle-help: the help viewer that the program's Help command starts, as
 // "winhelp.exe unmuddle.hlp" on Windows. Shows one help file in a window.
+#include "help_document.h"
 #include "help_window.h"
+#include "viewer_instance.h"
 
 #include "display_check.h"
 
@@ -8,12 +10,29 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 
 static const char TOOL_NAME[] = "unmuddle-help";
+
+// The program's 32-pixel icon at every size the main window gives the
+// desktop, scaled pixel for pixel as the installed icons are.
+static QIcon ProgramIcon()
+{
+    static const int SIZES[] = {16, 24, 32, 48, 64, 128, 256};
+    const QImage source(QStringLiteral(":/unmuddle-help/unmuddle.png"));
+    QIcon icon;
+    if (source.isNull())
+        return icon;
+    for (int size : SIZES)
+        icon.addPixmap(QPixmap::fromImage(source.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    return icon;
+}
 
 static void PrintUsage(FILE *to)
 {
@@ -65,7 +84,17 @@ int main(int argc, char **argv)
     if (name.isEmpty())
         return UsageError("no help file given");
 
-    HelpWindow window(name, QDir::currentPath(), QCoreApplication::applicationDirPath());
+    // The program's own icon, and a name that window managers match with the
+    // viewer's desktop entry.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(TOOL_NAME));
+    QApplication::setWindowIcon(ProgramIcon());
+
+    const QString currentDir = QDir::currentPath(), exeDir = QCoreApplication::applicationDirPath();
+    ViewerInstance instance(FindHelpFile(name, currentDir, exeDir).path, qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (instance.HandOver())
+        return 0;   // the viewer of this file comes forward instead
+    HelpWindow window(name, currentDir, exeDir);
+    instance.Listen([&window] { window.ComeForward(); });
     window.show();
     const int status = app.exec();
     // With a screen reader listening, Qt's bridge to it keeps a copy of each
