@@ -2,16 +2,16 @@
 # Runs one command inside a private desktop session: its own X server, D-Bus
 # session bus and accessibility bus, and a window manager if one is named,
 # all torn down again whatever happens.
-# Usage: tests/e2e/session.sh [--wm openbox|xfwm4] [--screen WxH] CMD [ARG...]
+# Usage: tests/e2e/session.sh [--wm openbox|xfwm4|icewm] [--screen WxH] CMD [ARG...]
 #        (exits with CMD's status)
 set -uo pipefail
 
 me=session.sh
-usage() { echo "$me: usage: $me [--wm openbox|xfwm4] [--screen WxH] CMD [ARG...]" >&2; exit 2; }
+usage() { echo "$me: usage: $me [--wm openbox|xfwm4|icewm] [--screen WxH] CMD [ARG...]" >&2; exit 2; }
 wm= screen=1024x768
 while [[ $# -gt 0 ]]; do
   case $1 in
-    --wm) [[ $# -ge 2 && $2 =~ ^(openbox|xfwm4)$ ]] || usage; wm=$2; shift 2 ;;
+    --wm) [[ $# -ge 2 && $2 =~ ^(openbox|xfwm4|icewm)$ ]] || usage; wm=$2; shift 2 ;;
     --screen) [[ $# -ge 2 && $2 =~ ^[0-9]+x[0-9]+$ ]] || usage; screen=$2; shift 2 ;;
     *) break ;;
   esac
@@ -52,6 +52,8 @@ if [[ -n $wm ]]; then
   case $wm in
     openbox) openbox --sm-disable >"$runtime/wm.log" 2>&1 & ;;
     xfwm4) xfwm4 --compositor=off --sm-client-disable >"$runtime/wm.log" 2>&1 & ;;
+    # icewm-session would start more than the window manager and its task bar.
+    icewm) icewm >"$runtime/wm.log" 2>&1 & ;;
   esac
   wm_pid=$!
   # A window manager has taken over once it has set _NET_SUPPORTING_WM_CHECK.

@@ -1,7 +1,8 @@
 """End-to-end tests of the window under a real X11 window manager (the one
 that session.sh --wm started): its own caption and no second one, moving,
-minimising, closing from the desktop, the message box as a modal transient,
-the desktop's menu keys, moving by keyboard and the icon."""
+minimising, closing from the desktop, the message box as a modal transient
+at the centre of the work area, the desktop's menu keys, moving by keyboard
+and the icon."""
 import os
 import re
 import sys
@@ -11,7 +12,11 @@ import unittest
 sys.dont_write_bytecode = True
 import unmuddle_e2e as e2e  # noqa: E402
 
-SCREEN_CENTRE = (512, 384)  # session.sh's default 1024x768 screen
+
+def work_area_centre():
+    """The centre of the screen less the desktop's panels (icewm's task bar)."""
+    x, y, width, height = (int(v) for v in re.findall(r"\d+", e2e.run_tool("xprop", "-root", "_NET_WORKAREA"))[:4])
+    return x + width // 2, y + height // 2
 
 
 def xprop(window_id, name):
@@ -78,10 +83,10 @@ class UnderWindowManager(unittest.TestCase):
         self.assertEqual(int(transient.split("#")[-1], 16), int(self.program.window_id), transient)
         self.assertIn("_NET_WM_STATE_MODAL", xprop(box, "_NET_WM_STATE"))
         x, y, width, height = e2e.window_geometry(box)
-        centre = (x + width // 2, y + height // 2)
+        centre, expected = (x + width // 2, y + height // 2), work_area_centre()
         # The client area is centred; the caption above it shifts the whole box up a little.
-        self.assertLess(abs(centre[0] - SCREEN_CENTRE[0]), 4, centre)
-        self.assertLess(abs(centre[1] - SCREEN_CENTRE[1]), 16, centre)
+        self.assertLess(abs(centre[0] - expected[0]), 4, (centre, expected))
+        self.assertLess(abs(centre[1] - expected[1]), 16, (centre, expected))
 
     def test_after_a_click_on_the_main_window_enter_closes_the_box(self):
         p = self.program
