@@ -42,13 +42,14 @@ std::string Le32(uint32_t n)
 
 struct BadInput {
     const char *name;
-    const char *tool;               // SOLVE_PATH or MKDICT_PATH
+    std::string tool;               // SOLVE, MKDICT or LONE_SOLVE
     std::vector<std::string> args;  // "@" stands for the scratch folder
     std::string input;              // standard input's bytes, or "<path" for a file
     const char *folder;             // where it runs, in the scratch folder
     int status;
     bool answers;                   // stdout holds something
     const char *says;               // a piece of stderr, or "" for nothing at all
+    bool fullDisk = false;          // stdout is /dev/full
 };
 
 void PrintTo(const BadInput &c, std::ostream *os)
@@ -58,6 +59,7 @@ void PrintTo(const BadInput &c, std::ostream *os)
 
 const char *const SOLVE = SOLVE_PATH;
 const char *const MKDICT = MKDICT_PATH;
+const char *const LONE_SOLVE = "@/bin/unmuddle-solve";  // a copy with no data folder beside it
 
 const std::vector<BadInput> CASES = {
     // Endless input, and lines past the cap.
@@ -94,6 +96,26 @@ const std::vector<BadInput> CASES = {
      "nothing written"},
     {"MkdictDumpNegativeCount", MKDICT, {"-d", "@/damaged/6dct.idx"}, "", "", 1, false,
      "damaged: its word count is -1"},
+    // Where the dictionaries are, and what is wrong with them.
+    {"FoundBesideTheProgram", SOLVE, {"listen"}, "", "empty", 0, true, ""},
+    {"NoDictionariesAnywhere", LONE_SOLVE, {"listen"}, "", "empty", 1, true,
+     "Word 1: no dictionaries in "},
+    {"NoDictionariesForPractice", LONE_SOLVE, {"--practice", "3", "4"}, "", "empty", 1, false,
+     "(use --dir, or run it where the dictionaries are)"},
+    {"OneLengthMissing", SOLVE, {"--dir", "@/no6", "listen"}, "", "", 1, true,
+     "Word 1: no 6dct.idx in "},
+    {"TwoLettersBesideTheBundledSet", SOLVE, {"ab"}, "", "bundled", 1, true,
+     "Word 1 word length not supported (3 to 6 characters only)"},
+    {"DamagedCount", SOLVE, {"listen"}, "", "damaged", 1, true,
+     "Word 1: 6dct.idx is damaged: its word count is -1"},
+    {"DamagedCountForPractice", SOLVE, {"--practice", "6", "6"}, "", "damaged", 1, false,
+     "cannot make a puzzle: 6dct.idx is damaged"},
+    {"WordLongerThanEight", SOLVE, {"alertings"}, "", "long", 0, true,
+     "Word 1 was cut to its first 8 characters, as the Solve button cuts it; "
+     "--phrase WORD --words 1"},
+    {"EmptyWord", SOLVE, {""}, "", "bundled", 1, true, "Word 1 is empty"},
+    {"PracticeToAFullDisk", SOLVE, {"--practice", "3", "4"}, "", "bundled", 1, false,
+     "cannot write the puzzle: No space left on device", true},
 };
 
 class BadInputTest : public ::testing::TestWithParam<BadInput> {
@@ -103,15 +125,18 @@ protected:
         char name[] = "/tmp/bad_input_test.XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         scratch_ = name;
-        for (const char *folder : {"bundled", "damaged", "out"})
+        for (const char *folder : {"bundled", "damaged", "out", "no6", "empty", "long", "bin"})
             fs::create_directory(scratch_ / folder);
         for (int n = 3; n <= 6; n++) {
             std::string file = std::to_string(n) + "dct.idx";
-            fs::copy_file(fs::path(UNMUDDLE_DATA_DIR) / file, scratch_ / "bundled" / file);
-            fs::copy_file(fs::path(UNMUDDLE_DATA_DIR) / file, scratch_ / "out" / file);
-            fs::copy_file(fs::path(UNMUDDLE_DATA_DIR) / file, scratch_ / "damaged" / file);
+            for (const char *folder : {"bundled", "damaged", "out", "no6"})
+                fs::copy_file(fs::path(UNMUDDLE_DATA_DIR) / file, scratch_ / folder / file);
         }
+        fs::remove(scratch_ / "no6" / "6dct.idx");
         WriteAll(scratch_ / "damaged" / "6dct.idx", std::string(50, '\0') + Le32(0xFFFFFFFFu));
+        WriteAll(scratch_ / "long" / "7dct.idx", Le32(1) + std::string("ALERTED\0\0", 9));
+        WriteAll(scratch_ / "long" / "8dct.idx", Le32(1) + std::string("ALERTING\0", 9));
+        fs::copy_file(SOLVE_PATH, scratch_ / "bin" / "unmuddle-solve");
         WriteAll(scratch_ / "words.txt", "net\nten\nlisten\nsilent\n");
         WriteAll(scratch_ / "bom.txt", "\xEF\xBB\xBFnet\nten\n");
         WriteAll(scratch_ / "empty.txt", "");
@@ -127,20 +152,23 @@ fs::path BadInputTest::scratch_;
 TEST_P(BadInputTest, EndsWithItsStatusAndMessage)
 {
     const BadInput &c = GetParam();
+    auto inScratch = [](std::string arg) {
+        return arg.compare(0, 1, "@") == 0 ? scratch_.string() + arg.substr(1) : arg;
+    };
     std::vector<std::string> args;
-    for (std::string arg : c.args) {
-        if (arg.compare(0, 1, "@") == 0)
-            arg = scratch_.string() + arg.substr(1);
-        args.push_back(arg);
-    }
+    for (const std::string &arg : c.args)
+        args.push_back(inScratch(arg));
+    std::string tool = inScratch(c.tool);
     fs::path input = c.input.compare(0, 1, "<") == 0 ? fs::path(c.input.substr(1))
                                                       : scratch_ / ".in";
     if (c.input.compare(0, 1, "<") != 0)
         WriteAll(input, c.input);
     fs::path folder = scratch_ / c.folder;
-    ToolResult r = RunTool(c.tool, args, scratch_, [&] {
+    ToolResult r = RunTool(tool.c_str(), args, scratch_, [&] {
         int fd = open(input.c_str(), O_RDONLY);
         if (fd < 0 || dup2(fd, 0) < 0 || chdir(folder.c_str()) != 0)
+            return false;
+        if (c.fullDisk && dup2(open("/dev/full", O_WRONLY), 1) < 0)
             return false;
         if (LIMIT_MEMORY) {
             rlimit limit = {DATA_LIMIT, DATA_LIMIT};

@@ -46,6 +46,7 @@ struct DamagedCase {
     int32_t solveResult;        // SolveWord on the case's word
     Words answers;              // ...and its answers, in file order
     PracticeOutcome practice;
+    const char *toolSays;       // unmuddle-solve's message for the word, or null for none
 };
 
 static std::string WordFor(int16_t length)
@@ -88,28 +89,28 @@ static void NamedPipe()
 }
 
 static const DamagedCase Cases[] = {
-    {"EmptyFile", 3, EmptyFile, false, RESULT_OK, {}, PRACTICE_FAILS},
-    {"OneByte", 3, OneByte, false, RESULT_OK, {}, PRACTICE_FAILS},
-    {"ThreeBytes", 3, ThreeBytes, false, RESULT_OK, {}, PRACTICE_FAILS},
-    {"NegativeCount", 3, NegativeCount, false, RESULT_OK, {}, PRACTICE_FAILS},
-    {"ZeroCount", 3, ZeroCount, false, RESULT_OK, {}, PRACTICE_FAILS},
+    {"EmptyFile", 3, EmptyFile, false, RESULT_OK, {}, PRACTICE_FAILS, "3dct.idx is damaged: it is too short to hold its word count"},
+    {"OneByte", 3, OneByte, false, RESULT_OK, {}, PRACTICE_FAILS, "3dct.idx is damaged: it is too short to hold its word count"},
+    {"ThreeBytes", 3, ThreeBytes, false, RESULT_OK, {}, PRACTICE_FAILS, "3dct.idx is damaged: it is too short to hold its word count"},
+    {"NegativeCount", 3, NegativeCount, false, RESULT_OK, {}, PRACTICE_FAILS, "3dct.idx is damaged: its word count is -2"},
+    {"ZeroCount", 3, ZeroCount, false, RESULT_OK, {}, PRACTICE_FAILS, nullptr},
     {"CountLargerThanFile", 3, CountLargerThanFile, false, RESULT_OK, {"CAT", "ACT"},
-     PRACTICE_FAILS},
+     PRACTICE_FAILS, "3dct.idx is damaged: its word count is 2147483647, but it holds 3 words"},
     {"PartialLastRecord", 3, PartialLastRecord, false, RESULT_OK, {"CAT", "ACT"},
-     PRACTICE_BY_DRAW},
+     PRACTICE_BY_DRAW, "3dct.idx is damaged: its word count is 3, but it holds 2 words"},
     {"RecordsWithoutNul", 3, RecordsWithoutNul, false, RESULT_OK, {"CATCATCAT", "ACTSXYZQW"},
-     PRACTICE_FAILS},
-    {"BytesFrom0x80", 3, BytesFrom0x80, false, RESULT_OK, {"ACT"}, PRACTICE_BY_DRAW},
+     PRACTICE_FAILS, nullptr},
+    {"BytesFrom0x80", 3, BytesFrom0x80, false, RESULT_OK, {"ACT"}, PRACTICE_BY_DRAW, nullptr},
     {"RecordOfAnotherLength", 3, RecordOfAnotherLength, false, RESULT_OK, {"CATS", "ACT"},
-     PRACTICE_BY_DRAW},
+     PRACTICE_BY_DRAW, nullptr},
     {"SixLetterFileShorterThanItsHeader", 6, SixShorterThanHeader, false, RESULT_OK, {},
-     PRACTICE_FAILS},
+     PRACTICE_FAILS, "6dct.idx is damaged: it is too short"},
     {"DirectoryOfTheName", 3, DirectoryOfTheName, false, RESULT_NO_DICTIONARY, {},
-     PRACTICE_FAILS},
-    {"NoReadPermission", 3, NoReadPermission, true, RESULT_NO_DICTIONARY, {}, PRACTICE_FAILS},
-    {"SymbolicLinkLoop", 3, SymbolicLinkLoop, false, RESULT_NO_DICTIONARY, {}, PRACTICE_FAILS},
+     PRACTICE_FAILS, "cannot read 3dct.idx in "},
+    {"NoReadPermission", 3, NoReadPermission, true, RESULT_NO_DICTIONARY, {}, PRACTICE_FAILS, "cannot read 3dct.idx in "},
+    {"SymbolicLinkLoop", 3, SymbolicLinkLoop, false, RESULT_NO_DICTIONARY, {}, PRACTICE_FAILS, "cannot read 3dct.idx in "},
     // Opening a pipe would wait for a writer; a hang here ends in the test's timeout.
-    {"NamedPipe", 3, NamedPipe, false, RESULT_NO_DICTIONARY, {}, PRACTICE_FAILS},
+    {"NamedPipe", 3, NamedPipe, false, RESULT_NO_DICTIONARY, {}, PRACTICE_FAILS, "cannot read 3dct.idx in "},
 };
 
 static void PrintTo(const DamagedCase &c, std::ostream *os)
@@ -260,7 +261,7 @@ protected:
     // Every path, with its stated result for the case in hand.
     // A puzzle word must be a rearrangement of one of `sources`.
     void TryEveryPath(const DamagedCase &c, int32_t solveResult, const Words &answers,
-                      PracticeOutcome practice, const Words &sources)
+                      PracticeOutcome practice, const Words &sources, const char *toolSays)
     {
         std::set<std::string> letters;
         for (const std::string &source : sources)
@@ -304,16 +305,19 @@ protected:
 
         ToolRun solved = RunSolve({word});
         EXPECT_EQ(solved.out, SolveLine(word, solveResult == RESULT_OK ? answers : Words{}));
-        if (solveResult == RESULT_OK) {
+        if (toolSays == nullptr) {
             EXPECT_EQ(solved.status, 0) << solved.err;
         } else {
             EXPECT_EQ(solved.status, 1);
-            EXPECT_NE(solved.err.find("Word 1 word length not supported"), std::string::npos)
+            EXPECT_NE(solved.err.find(std::string("Word 1: ") + toolSays), std::string::npos)
                 << solved.err;
         }
         ToolRun practised = RunSolve({"--practice", length, length});
-        if (practice == PRACTICE_FAILS)
+        if (practice == PRACTICE_FAILS) {
             EXPECT_EQ(practised.status, 1) << practised.out;
+            EXPECT_NE(practised.err.find("cannot make a puzzle: "), std::string::npos)
+                << practised.err;
+        }
         else if (practice == PRACTICE_SUCCEEDS)
             EXPECT_EQ(practised.status, 0) << practised.err;
         else
@@ -373,16 +377,16 @@ TEST_P(DamagedDictionary, GivesItsStatedResultEverywhereAndWorksOnceMended)
     c.damage();
     if (c.unreadable) {
         bool dropped = WithoutRootPrivilege(
-            [&] { TryEveryPath(c, c.solveResult, c.answers, c.practice, sources); });
+            [&] { TryEveryPath(c, c.solveResult, c.answers, c.practice, sources, c.toolSays); });
         ASSERT_TRUE(dropped) << "cannot give up root's privilege";
     } else {
-        TryEveryPath(c, c.solveResult, c.answers, c.practice, sources);
+        TryEveryPath(c, c.solveResult, c.answers, c.practice, sources, c.toolSays);
     }
 
     Mend(c.length);
     Words answers = c.length == 6 ? Words{"LISTEN", "SILENT", "TINSEL"} : Words{"CAT", "ACT"};
     Words good = c.length == 6 ? Words{"LISTEN", "BRONZE"} : Words{"CAT", "DOG", "COW"};
-    TryEveryPath(c, RESULT_OK, answers, PRACTICE_SUCCEEDS, good);
+    TryEveryPath(c, RESULT_OK, answers, PRACTICE_SUCCEEDS, good, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedDictionary, testing::ValuesIn(Cases),

@@ -135,10 +135,12 @@ bool Exists(const std::string &path)
     return stat(path.c_str(), &info) == 0;
 }
 
-// The data folder's list, found from where the program itself is: the
-// build tree and an install both keep it in ../share/unmuddle beside bin/;
-// the Windows zip keeps it beside the program.
-std::string InstalledList(const char *argv0)
+}  // namespace
+
+// The data folder, found from where the program itself is: the build tree
+// and an install both keep it in ../share/unmuddle beside bin/; the
+// Windows zip keeps it beside the program.
+std::string InstalledDataFolder(const char *argv0)
 {
     std::string exe;
 #ifdef _WIN32
@@ -148,7 +150,7 @@ std::string InstalledList(const char *argv0)
     if (n > 0 && n < MAX_PATH)
         exe.assign(path, n);
     size_t slash = exe.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1) + LIST_NAME;
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
 #else
     char path[4096];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -159,8 +161,17 @@ std::string InstalledList(const char *argv0)
     size_t slash = exe.rfind('/');
     if (slash == std::string::npos)
         return std::string();
-    return exe.substr(0, slash) + "/../share/unmuddle/" LIST_NAME;
+    return exe.substr(0, slash) + "/../share/unmuddle";
 #endif
+}
+
+namespace {
+
+// The data folder's list.
+std::string InstalledList(const char *argv0)
+{
+    std::string folder = InstalledDataFolder(argv0);
+    return folder.empty() ? folder : folder + "/" LIST_NAME;
 }
 
 // Finds and reads the list; false (with the message given) on failure.

@@ -38,6 +38,10 @@ bool ReportLineFault(LineResult got, const char *where);
 // with its code point when it is UTF-8, else as the byte \xNN.
 std::string NameCharacter(const char *text, size_t left);
 
+// The data folder installed with the program (the bundled dictionaries and
+// words.txt), or "" when the program cannot tell where it is.
+std::string InstalledDataFolder(const char *argv0);
+
 // Runs the search and returns the exit status: 0 done, 1 a failure (the
 // list, the output, or a bad line in a batch), 2 a bad query.
 int RunSearch(const SearchRequest &request);

@@ -12,34 +12,45 @@
 
 #include <string>
 
+#include "lookup/dictionary.h"
 #include "lookup/solver.h"
 #include "practice/practice.h"
 #include "tools/solve/searches.h"
 
-#define MESSAGE_SIZE 200   // room for the formatted failure texts
+#ifdef _WIN32
+#define lstat stat  // no symbolic links to tell apart there
+#endif
+
+#define MESSAGE_SIZE 300   // room for the formatted failure texts
 #define MIN_PRACTICE 3     // shortest practice words
 #define MAX_PRACTICE 6     // longest practice words
+#define LONGEST_WORD (WORD_SLOT_SIZE - 1)  // what the word field keeps, and a record holds
 
 static void PrintHelp(void) {
     printf(
         "Usage: " TOOL " [--dir DIR] WORD...\n"
         "       " TOOL " [--dir DIR] --practice MIN MAX\n"
-        "       " TOOL " [--list FILE] --within LETTERS [--min-length N] [--limit N]\n"
-        "       " TOOL " [--list FILE] --phrase LETTERS [--words N | --pattern LENGTHS]\n"
-        "                      [--with WORD] [--min-length N] [--limit N]\n"
+        "       " TOOL " [--list FILE] --within LETTERS [--min-length N]\n"
+        "                      [--limit N]\n"
+        "       " TOOL " [--list FILE] --phrase LETTERS\n"
+        "                      [--words N | --pattern LENGTHS] [--with WORD]\n"
+        "                      [--min-length N] [--limit N]\n"
+        "       " TOOL " --version\n"
         "\n"
         "Solves scrambled words as the Solve button of Un-Muddle does. Each WORD\n"
-        "is cut to 8 characters and upper-cased, then looked up in the dictionary\n"
-        "for its length (3dct.idx to 6dct.idx) in the current folder.\n"
+        "is cut to 8 characters (with a warning) and upper-cased, then looked up\n"
+        "in the dictionary for its length (3dct.idx to 6dct.idx): those in DIR,\n"
+        "else in the current folder, else in the data folder installed with the\n"
+        "program. --practice finds them in the same way.\n"
         "\n"
         "For each word, in order, one line goes to standard output: the\n"
         "upper-cased word, a colon, and its anagrams in alphabetical order, ten\n"
         "at most, each after a space, e.g.\n"
         "  LISTEN: ENLIST INLETS LISTEN SILENT TINSEL\n"
-        "A word that cannot be looked up (a character other than a letter, or a\n"
-        "length with no dictionary) still gets its line, with no answers, so\n"
-        "that the lines stay in step with the words; the reason goes to\n"
-        "standard error, naming the word by its number (from 1).\n"
+        "A word that cannot be looked up (empty, a character other than a letter,\n"
+        "or a length whose dictionary is missing or damaged) still gets its\n"
+        "line, with no answers, so that the lines stay in step with the words;\n"
+        "the reason goes to standard error, naming the word by its number.\n"
         "\n"
         "Options:\n"
         "  --dir DIR           use the dictionaries in DIR\n"
@@ -48,6 +59,7 @@ static void PrintHelp(void) {
         "                      (lengths are kept within 3 to 6, and MIN is lowered\n"
         "                      to MAX if it is higher)\n"
         "  --help              show this help\n"
+        "  --version           show the version\n"
         "  --                  end of options, for a word that starts with '-'\n"
         "\n"
         "Searches, on a plain word list (one word a line), one answer a line:\n"
@@ -76,8 +88,9 @@ static void PrintHelp(void) {
         "and its answers many times over, and beyond two a phrase search runs long\n"
         "and answers more than anyone could read.\n"
         "\n"
-        "A WORD, or LETTERS, of \"-\" reads words (or queries) from standard input,\n"
-        "one a line. In a search each query's answers then end with an empty line,\n"
+        "A WORD, or LETTERS, of \"-\" reads words (or queries) from standard\n"
+        "input, one a line of at most %d bytes, each answered before the next\n"
+        "is read. In a search each query's answers then end with an empty line,\n"
         "and a query that is wrong gets its message and the next one goes on.\n"
         "A closed output pipe (as with | head) ends a search quietly. A search\n"
         "that runs over a second shows its progress on standard error when that\n"
@@ -88,7 +101,7 @@ static void PrintHelp(void) {
         "ran (whether or not it found anything), 1 when the word list cannot be\n"
         "read or holds no word, the answers cannot be written, or a query read\n"
         "from standard input was wrong, and 2 for a usage error or a wrong query.\n",
-        SEARCH_MAX_LETTERS, SEARCH_MAX_BLANKS);
+        SEARCH_MAX_LETTERS, SEARCH_MAX_BLANKS, LINE_CAP);
 }
 
 static int UsageError(const char *message, const char *arg) {
@@ -120,6 +133,84 @@ static int CompareAnswers(const void *a, const void *b) {
     }
 }
 
+// What the dictionary folder holds, looked at once, so that a word that
+// cannot be looked up is told why: the file missing, unreadable or damaged.
+static struct {
+    std::string shown;                     // the folder, for messages
+    bool surveyed = false;
+    bool any = false;                      // some dictionary is there
+    bool present[LONGEST_WORD + 1] = {};   // its name is there
+    int32_t count[LONGEST_WORD + 1] = {};  // its word count
+    std::string trouble[LONGEST_WORD + 1]; // what is wrong with it, or ""
+} Folder;
+
+static bool HasDictionaries(const std::string &dir) {
+    struct stat info;
+    char name[DICT_NAME_SIZE];
+    for (int length = 1; length <= LONGEST_WORD; length++) {
+        DictionaryFileName((int16_t)length, name);
+        if (lstat((dir + "/" + name).c_str(), &info) == 0) return true;
+    }
+    return false;
+}
+
+static void SurveyFolder(void) {
+    static DictionaryReader reader;  // holds a 64 KiB block: keep it off the stack
+    if (Folder.surveyed) return;
+    Folder.surveyed = true;
+    for (int length = 1; length <= LONGEST_WORD; length++) {
+        char name[DICT_NAME_SIZE], text[MESSAGE_SIZE];
+        DictionaryFileName((int16_t)length, name);
+        struct stat info;
+        if (lstat(name, &info) != 0) continue;  // a dangling link is there, but unreadable
+        Folder.any = Folder.present[length] = true;
+        errno = 0;
+        if (!OpenDictionary((int16_t)length, &reader)) {
+            const char *why = errno ? strerror(errno) : "not a regular file";
+            if (stat(name, &info) == 0 && !S_ISREG(info.st_mode)) why = "not a regular file";
+            Folder.trouble[length] =
+                std::string("cannot read ") + name + " in " + Folder.shown + ": " + why;
+            continue;
+        }
+        Folder.count[length] = reader.count;
+        if (DescribeDictionaryDamage(&reader, text, sizeof text))
+            Folder.trouble[length] = std::string(name) + " is damaged: " + text;
+        CloseDictionary(&reader);
+    }
+}
+
+// Why no dictionary could be used for a length, or "" where the Solve
+// button's own message is true: beside the bundled set of 3 to 6 letters.
+static std::string NoDictionary(int length) {
+    SurveyFolder();
+    if (!Folder.any)
+        return "no dictionaries in " + Folder.shown +
+               " (use --dir, or run it where the dictionaries are)";
+    if (!Folder.trouble[length].empty()) return Folder.trouble[length];
+    bool bundled = true;
+    for (int n = 1; n <= LONGEST_WORD; n++)
+        bundled &= Folder.present[n] == (n >= MIN_PRACTICE && n <= MAX_PRACTICE);
+    if (bundled && (length < MIN_PRACTICE || length > MAX_PRACTICE)) return "";
+    char name[DICT_NAME_SIZE];
+    DictionaryFileName((int16_t)length, name);
+    return std::string("no ") + name + " in " + Folder.shown;
+}
+
+// The dictionaries are those of --dir, else of the current folder, else
+// those installed with the program, as the searches find their list.
+static void ChooseFolder(const char *dir, const char *argv0) {
+    char here[4096];
+    Folder.shown = dir ? dir : getcwd(here, sizeof here) ? here : ".";
+    if (dir || HasDictionaries(".")) return;
+    std::string installed = InstalledDataFolder(argv0);
+    struct stat info;
+    if (installed.empty() || stat(installed.c_str(), &info) != 0) return;
+    if (HasDictionaries(installed) && chdir(installed.c_str()) == 0)
+        Folder.shown = getcwd(here, sizeof here) ? here : installed;
+    else
+        Folder.shown += " or " + installed;
+}
+
 // Solves one word of `length` bytes, prints its line and returns 1 if it
 // was looked up.
 static int SolveOne(const char *arg, size_t length, int number) {
@@ -136,8 +227,9 @@ static int SolveOne(const char *arg, size_t length, int number) {
     for (size_t i = 0; i < n; i++) word[i] = UpperCaseByte(word[i]);
 
     // A NUL is a character that is no letter, not the end of the word.
-    int32_t result = memchr(word, '\0', n) ? RESULT_NON_ALPHABETIC
-                                           : SolveWord(word, answers, &count);
+    int32_t result = n == 0                  ? RESULT_NO_DICTIONARY
+                     : memchr(word, '\0', n) ? RESULT_NON_ALPHABETIC
+                                             : SolveWord(word, answers, &count);
     if (result != RESULT_OK) count = 0;
     qsort(answers, (size_t)count, ANSWER_SLOT_SIZE, CompareAnswers);
 
@@ -149,13 +241,26 @@ static int SolveOne(const char *arg, size_t length, int number) {
     }
     putchar('\n');
 
-    if (result == RESULT_OK) return 1;
-    if (result == RESULT_NON_ALPHABETIC)
+    fflush(stdout);  // keep the line ahead of its messages when both go to one place
+    if (length > n)
+        fprintf(stderr, TOOL ": Word %d was cut to its first %d characters, as the Solve "
+                        "button cuts it; --phrase WORD --words 1 takes longer words\n",
+                number, LONGEST_WORD);
+    std::string trouble;
+    if (result == RESULT_OK) {
+        SurveyFolder();
+        if (Folder.trouble[n].empty()) return 1;
+        snprintf(message, sizeof message, "Word %d: %s", number, Folder.trouble[n].c_str());
+    } else if (n == 0) {
+        snprintf(message, sizeof message, "Word %d is empty", number);
+    } else if (result == RESULT_NON_ALPHABETIC) {
         snprintf(message, sizeof message, "Word %d contains non-alphabetic characters", number);
-    else
+    } else if (!(trouble = NoDictionary((int)n)).empty()) {
+        snprintf(message, sizeof message, "Word %d: %s", number, trouble.c_str());
+    } else {
         snprintf(message, sizeof message,
                  "Word %d word length not supported (3 to 6 characters only)", number);
-    fflush(stdout);  // keep the line ahead of its message when both go to one place
+    }
     fprintf(stderr, TOOL ": %s\n", message);
     return 0;
 }
@@ -167,12 +272,32 @@ static int Practice(long min, long max) {
     min = Clamp(min, MIN_PRACTICE, MAX_PRACTICE);
     if (min > max) min = max;
     if (MakePractice((int16_t)min, (int16_t)max, puzzle) != RESULT_OK) {
-        fprintf(stderr, TOOL ": Word length not supported (3 to 6 chars only)\n");
+        // Every length it may have drawn that has no usable dictionary.
+        bool told = false;
+        for (long length = min; length <= max; length++) {
+            std::string trouble = NoDictionary((int)length);
+            if (trouble.empty() && Folder.count[length] <= 0) {
+                char name[DICT_NAME_SIZE];
+                DictionaryFileName((int16_t)length, name);
+                trouble = std::string(name) + " in " + Folder.shown + " holds no word";
+            }
+            if (trouble.empty()) continue;
+            fprintf(stderr, TOOL ": cannot make a puzzle: %s\n", trouble.c_str());
+            told = true;
+            if (!Folder.any) break;
+        }
+        if (!told)
+            fprintf(stderr, TOOL ": cannot make a puzzle of %ld to %ld letters from the "
+                            "dictionaries in %s\n", min, max, Folder.shown.c_str());
         return 1;
     }
     for (int k = 0; k < PUZZLE_WORDS; k++) {
         puzzle[k * WORD_SLOT_SIZE + WORD_SLOT_SIZE - 1] = '\0';
         puts(puzzle + k * WORD_SLOT_SIZE);
+    }
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, TOOL ": cannot write the puzzle: %s\n", strerror(errno));
+        return 1;
     }
     return 0;
 }
@@ -223,6 +348,9 @@ int main(int argc, char **argv) {
         if (arg[0] != '-' || arg[1] == '\0') break;
         if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
             PrintHelp();
+            return 0;
+        } else if (strcmp(arg, "--version") == 0) {
+            printf(TOOL " (Un-Muddle) %s\n", UNMUDDLE_VERSION);
             return 0;
         } else if ((taken = OptionValue(argc, argv, &first, "--dir", &value)) != 0) {
             if (taken < 0) return UsageError("--dir needs a folder", NULL);
@@ -307,6 +435,7 @@ int main(int argc, char **argv) {
         fprintf(stderr, TOOL ": cannot enter %s: %s\n", dir, strerror(errno));
         return 1;
     }
+    ChooseFolder(dir, argv[0]);
     if (practice) return Practice(practiceMin, practiceMax);
 
     int allFound = 1;

@@ -91,17 +91,19 @@ TEST_F(SolveTest, FailingWordsKeepTheirLineAndAreReportedByNumber) {
               "unmuddle-solve: Word 1 contains non-alphabetic characters\n"
               "unmuddle-solve: Word 3 contains non-alphabetic characters\n"
               "unmuddle-solve: Word 4 contains non-alphabetic characters\n"
+              "unmuddle-solve: Word 5 was cut to its first 8 characters, as the Solve button "
+              "cuts it; --phrase WORD --words 1 takes longer words\n"
               "unmuddle-solve: Word 5 word length not supported (3 to 6 characters only)\n"
               "unmuddle-solve: Word 6 word length not supported (3 to 6 characters only)\n"
               "unmuddle-solve: Word 7 contains non-alphabetic characters\n");
 }
 
-TEST_F(SolveTest, MissingDictionaryIsReportedAsUnsupportedLength) {
+TEST_F(SolveTest, MissingDictionaryIsNamedWithItsFolder) {
     WriteThreeLetterDictionary({"CAT"});
     Result r = Run({"act", "dogs"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "ACT: CAT\nDOGS:\n");
-    EXPECT_EQ(r.err, "unmuddle-solve: Word 2 word length not supported (3 to 6 characters only)\n");
+    EXPECT_EQ(r.err, "unmuddle-solve: Word 2: no 4dct.idx in " + (dir / "dict").string() + "\n");
 }
 
 TEST_F(SolveTest, DirThatCannotBeEnteredFails) {
@@ -142,10 +144,12 @@ TEST_F(SolveTest, PracticePrintsFourScrambledWordsOfOneClampedLength) {
 }
 
 TEST_F(SolveTest, PracticeWithoutDictionaryFails) {
-    Result r = Run({"--practice", "3", "3"});
+    Result r = Run({"--dir", (dir / "dict").string(), "--practice", "3", "3"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "unmuddle-solve: Word length not supported (3 to 6 chars only)\n");
+    EXPECT_EQ(r.err, "unmuddle-solve: cannot make a puzzle: no dictionaries in " +
+                         (dir / "dict").string() +
+                         " (use --dir, or run it where the dictionaries are)\n");
 }
 
 TEST_F(SolveTest, UsageErrorsExitWithTwo) {
