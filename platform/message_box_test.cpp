@@ -1,14 +1,18 @@
 // Tests of MessageBox as the ui tests use it: a helper window's messages are
 // dispatched by the box's modal loop, find the box, read it and close it;
 // the owner's timer ticks go on meanwhile; the owner gets the focus back.
+// And the box's stop icon, drawn at the desktop's scale.
 #include "window_record.h"
 #include "test_support.h"
 
 #include <QAccessible>
+#include <QImage>
 #include <QWidget>
 #include <QWindow>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -129,4 +133,58 @@ TEST(MessageBoxes, KeysAnswerIt)
     DestroyWindow(main);
 }
 
+// Red enough to be the sign's face, with no white of the rim or the text in it.
+bool IsRed(QRgb p)
+{
+    return qAlpha(p) == 255 && qRed(p) > 180 && qGreen(p) < 60 && qBlue(p) < 60;
+}
+
+TEST(MessageBoxes, TheStopIconsTextKeepsAPixelOfRedFromTheRimAtEveryScale)
+{
+    EnsureQt();
+    HICON stop = LoadIconA(nullptr, IDI_HAND);
+    ASSERT_NE(stop, nullptr);
+    for (double scale : {1.0, 1.25, 1.5, 2.0}) {
+        const QImage image = IconPixmap(stop, 32, scale).toImage().convertToFormat(QImage::Format_ARGB32);
+        const int n = int(32 * scale + 0.5);
+        ASSERT_EQ(image.width(), n) << scale;
+        // Everything not red that the outside reaches (the rim, the outline,
+        // the transparent corners) is the rim's; the rest is the text.
+        std::vector<char> outside(size_t(n * n), 0);
+        std::vector<QPoint> todo{QPoint(0, 0)};
+        outside[0] = 1;
+        while (!todo.empty()) {
+            const QPoint at = todo.back();
+            todo.pop_back();
+            for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                const QPoint next = at + step;
+                if (next.x() < 0 || next.y() < 0 || next.x() >= n || next.y() >= n)
+                    continue;
+                char &seen = outside[size_t(next.y() * n + next.x())];
+                if (!seen && !IsRed(image.pixel(next))) {
+                    seen = 1;
+                    todo.push_back(next);
+                }
+            }
+        }
+        // Inside the red face there is nothing of the rim: the text is
+        // apart from it, and there is text.
+        const double face = 0.82 * (n / 2.0) * std::cos(22.5 * M_PI / 180.0) - 1.5;
+        int text = 0, rimInside = 0;
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                if (IsRed(image.pixel(x, y)))
+                    continue;
+                const bool inFace = std::hypot(x + 0.5 - n / 2.0, y + 0.5 - n / 2.0) < face;
+                if (outside[size_t(y * n + x)])
+                    rimInside += inFace;
+                else
+                    ++text;
+            }
+        EXPECT_EQ(rimInside, 0) << "the text touches the rim at scale " << scale;
+        EXPECT_GT(text, n * n / 40) << "no text at scale " << scale;
+    }
+}
+
 }  // namespace
+

@@ -6,12 +6,14 @@
 #include "window_record.h"
 #include "../resource_table.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
 
 #include <math.h>
+#include <algorithm>
 #include <stdio.h>
 #include <strings.h>
 
@@ -36,36 +38,50 @@ const int STOCK_ICON_SIZE = 32;
 const int CURSOR_KEY = 0x10000;        // tells cursors from icons of the same number
 const int RESOURCE_NAME_SIZE = 16;
 
-// The classic stop sign: a red octagon ringed in white, saying STOP.
-QPixmap StopSign()
+// The classic stop sign, drawn as shapes at the size and pixel ratio it is
+// shown at: a red octagon ringed in white, saying STOP in a font made as
+// large as fits inside the red with a device pixel of red all round.
+void DrawStopSign(QPainter &p, const QRectF &box, qreal dpr)
 {
-    QImage image(STOCK_ICON_SIZE, STOCK_ICON_SIZE, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c = box.center();
+    const double r = std::min(box.width(), box.height()) / 2.0 - 0.5;
     QPolygonF octagon;
-    const double r = STOCK_ICON_SIZE / 2.0 - 0.5;
-    const double c = STOCK_ICON_SIZE / 2.0;
     for (int i = 0; i < 8; ++i) {
         double a = (22.5 + 45.0 * i) * M_PI / 180.0;
-        octagon << QPointF(c + r * cos(a), c + r * sin(a));
+        octagon << QPointF(c.x() + r * cos(a), c.y() + r * sin(a));
     }
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::white);
     p.drawPolygon(octagon);
+    const double INNER = 0.82;   // the red's share of the sign
     QTransform inner;
-    inner.translate(c, c);
-    inner.scale(0.82, 0.82);
-    inner.translate(-c, -c);
+    inner.translate(c.x(), c.y());
+    inner.scale(INNER, INNER);
+    inner.translate(-c.x(), -c.y());
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xE0, 0x00, 0x00));
     p.drawPolygon(inner.map(octagon));
+
+    // Half the distance across the red octagon's flat sides, less the gap of
+    // red and a device pixel for the antialiased edges on either side.
+    const double apothem = INNER * r * cos(22.5 * M_PI / 180.0) - 2.0 / dpr;
+    const QString text = QStringLiteral("STOP");
     QFont f = SystemFont();
-    f.setPixelSize(9);
+    f.setBold(true);
+    QRectF ink;
+    for (int px = int(r * 0.6); px >= 4; --px) {
+        f.setPixelSize(px);
+        ink = QFontMetricsF(f).tightBoundingRect(text);
+        const double w = ink.width() / 2.0, h = ink.height() / 2.0;
+        // Inside the flats, and inside the slanted sides: x + y <= a * sqrt(2).
+        if (w <= apothem && h <= apothem && w + h <= apothem * M_SQRT2)
+            break;
+    }
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, STOCK_ICON_SIZE, STOCK_ICON_SIZE), Qt::AlignCenter, QStringLiteral("STOP"));
-    return QPixmap::fromImage(image);
+    // The ink itself centred, not the line's box with its ascent and descent.
+    p.drawText(QPointF(c.x() - ink.center().x(), c.y() - ink.center().y()), text);
 }
 
 QIcon IconFromResource(const ResIcon &res)
@@ -87,14 +103,23 @@ static HICON StockIcon(LPCSTR id)
         return nullptr;
     HICON &icon = StockIcons[key];
     if (!icon)
-        icon = new HICON__{QIcon(StopSign()), false};
+        icon = new HICON__{QIcon(), false, DrawStopSign};
     return icon;
 }
 
-QPixmap IconPixmap(HICON icon, int size)
+QPixmap IconPixmap(HICON icon, int size, qreal dpr)
 {
     if (!icon)
         return QPixmap();
+    if (icon->draw) {
+        QImage image(QSize(size, size) * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        icon->draw(painter, QRectF(0, 0, size, size), dpr);
+        painter.end();
+        return QPixmap::fromImage(image);
+    }
     QPixmap p = icon->icon.pixmap(size, size);
     if (!p.isNull() && p.width() != size)
         p = p.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);   // small icons grow blocky, as on Windows

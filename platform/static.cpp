@@ -20,7 +20,7 @@ static DWORD TypeOf(const HWND__ *w)
 static void ShowIcon(HWND hwnd, HICON icon)
 {
     QLabel *label = LabelOf(hwnd);
-    label->setPixmap(icon ? IconPixmap(icon, ICON_SIZE) : QPixmap());
+    label->setPixmap(icon ? IconPixmap(icon, ICON_SIZE, label->devicePixelRatioF()) : QPixmap());   // sharp at the desktop's scale
     label->setProperty("unmuddleIcon", QVariant::fromValue(quintptr(icon)));
     label->setFixedSize(ICON_SIZE, ICON_SIZE);   // an icon control takes the icon's size
 }

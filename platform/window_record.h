@@ -15,6 +15,8 @@
 #include <QRect>
 #include <QString>
 
+class QPainter;
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +66,9 @@ struct HMENU__ {
 struct HICON__ {
     QIcon icon;
     bool cursor;             // a cursor handle from LoadCursor
+    // A stock icon drawn as shapes into box (logical pixels) at the device
+    // pixel ratio given, in place of icon; null for icons from resources.
+    void (*draw)(QPainter &painter, const QRectF &box, qreal dpr) = nullptr;
 };
 
 struct HWND__ {
@@ -225,7 +230,7 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner);
 
 // ---- Resources (resources.cpp)
 
-QPixmap IconPixmap(HICON icon, int size);
+QPixmap IconPixmap(HICON icon, int size, qreal dpr = 1);   // drawn for that device pixel ratio
 
 // ---- Accessibility (accessibility.cpp)
 
