@@ -7,10 +7,15 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 #include <QWindow>
+
+#include <stdlib.h>
+#include <string.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -202,6 +207,30 @@ private:
     QPoint offset;
 };
 
+// An owned window (a message box, a dialog) has no task bar button of its
+// own on Windows. Some window managers leave it one unless the window asks
+// for none (icewm; xfwm4 takes a transient off by itself), so it asks, while
+// still unmapped: Qt then keeps the state it finds when it maps the window.
+static void SkipTaskbar(QWidget *window)
+{
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return;   // Wayland has no task bar state to ask for
+    xcb_connection_t *c = x11->connection();
+    auto atom = [c](const char *name) {
+        xcb_intern_atom_reply_t *reply =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return a;
+    };
+    const xcb_atom_t state = atom("_NET_WM_STATE"), skip = atom("_NET_WM_STATE_SKIP_TASKBAR");
+    if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE)
+        return;
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), state, XCB_ATOM_ATOM, 32, 1, &skip);
+    xcb_flush(c);
+}
+
 // The whole window: border, caption and the client area that holds the controls.
 class FrameWidget : public QWidget {
 public:
@@ -230,6 +259,13 @@ protected:
             top += CAPTION_HEIGHT + 1;
         }
         client->setGeometry(b, top, width() - 2 * b, height() - top - b);
+    }
+
+    // Sent before the window is mapped, when the desktop reads its state.
+    void showEvent(QShowEvent *) override
+    {
+        if (parentWidget())
+            SkipTaskbar(this);
     }
 
     void paintEvent(QPaintEvent *) override

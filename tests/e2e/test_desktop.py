@@ -1,7 +1,7 @@
 """End-to-end tests of the window under a real X11 window manager (the one
 that session.sh --wm started): its own caption and no second one, moving,
 minimising, closing from the desktop, the message box as a modal transient
-at the centre of the work area, the desktop's menu keys, moving by keyboard
+with no task bar button at the centre of the work area, the desktop's menu keys, moving by keyboard
 and the icon."""
 import os
 import re
@@ -76,12 +76,15 @@ class UnderWindowManager(unittest.TestCase):
         e2e.run_tool("wmctrl", "-i", "-c", self.program.window_id)  # _NET_CLOSE_WINDOW
         self.assertEqual(self.program.wait_exit(), 0)
 
-    def test_the_box_is_a_modal_transient_of_its_owner_at_the_screen_centre(self):
+    def test_the_box_is_a_modal_transient_of_its_owner_off_the_task_bar_at_the_centre(self):
         self.program.open_box()
         box = self.program.box_window()
         transient = xprop(box, "WM_TRANSIENT_FOR")
         self.assertEqual(int(transient.split("#")[-1], 16), int(self.program.window_id), transient)
-        self.assertIn("_NET_WM_STATE_MODAL", xprop(box, "_NET_WM_STATE"))
+        state = xprop(box, "_NET_WM_STATE")
+        self.assertIn("_NET_WM_STATE_MODAL", state)
+        # No task bar button of its own (icewm gives one to any window that does not ask).
+        self.assertIn("_NET_WM_STATE_SKIP_TASKBAR", state)
         x, y, width, height = e2e.window_geometry(box)
         centre, expected = (x + width // 2, y + height // 2), work_area_centre()
         # The client area is centred; the caption above it shifts the whole box up a little.
