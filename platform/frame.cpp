@@ -213,10 +213,13 @@ private:
 // still unmapped: Qt then keeps the state it finds when it maps the window.
 static void SkipTaskbar(QWidget *window)
 {
+    // Wayland has no task bar state to ask for; offscreen, there is no task bar.
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11)
-        return;   // Wayland has no task bar state to ask for
-    xcb_connection_t *c = x11->connection();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return;
     auto atom = [c](const char *name) {
         xcb_intern_atom_reply_t *reply =
             xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
