@@ -871,7 +871,7 @@ bool ParsePattern(const char *text, std::vector<int> *lengths, std::string *erro
         if (*p == '\0')
             break;
         if (*p < '0' || *p > '9') {
-            *error = "a pattern holds word lengths (numbers) and spaces only";
+            *error = "a pattern holds word lengths (numbers), with spaces or commas between";
             return false;
         }
         long value = 0;

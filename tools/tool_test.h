@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,6 +51,29 @@ ToolResult RunTool(const char *tool, std::vector<std::string> args,
     std::filesystem::remove(out);
     std::filesystem::remove(err);
     return r;
+}
+
+// The long options (--name) that a text names; the source of a manual page
+// writes them \-\-name.
+inline std::set<std::string> LongOptions(std::string text) {
+    for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.replace(at, 2, "-");
+    std::set<std::string> found;
+    std::regex option("--[a-z][a-z-]*[a-z]");
+    for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it)
+        found.insert(it->str());
+    return found;
+}
+
+// The lines of text longer than 80 columns (UTF-8 characters counted once).
+inline std::vector<std::string> WideLines(const std::string &text) {
+    std::vector<std::string> wide;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        size_t columns = 0;
+        for (unsigned char c : line) columns += (c & 0xC0) != 0x80;
+        if (columns > 80) wide.push_back(line);
+    }
+    return wide;
 }
 
 #endif

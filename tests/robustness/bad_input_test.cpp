@@ -114,6 +114,16 @@ const std::vector<BadInput> CASES = {
      "Word 1 was cut to its first 8 characters, as the Solve button cuts it; "
      "--phrase WORD --words 1"},
     {"EmptyWord", SOLVE, {""}, "", "bundled", 1, true, "Word 1 is empty"},
+    // Numbers past their range, and a pattern with commas.
+    {"LimitPastWhatALongHolds", SOLVE,
+     {"--list", "@/words.txt", "--within", "ten", "--limit", "99999999999999999999"}, "", "", 2,
+     false, "--limit takes a whole number from 1 to 9223372036854775807"},
+    {"PracticePastWhatALongHolds", SOLVE, {"--practice", "99999999999999999999", "4"}, "",
+     "bundled", 2, false, "each then kept within 3 to 6, not 99999999999999999999"},
+    {"PatternWithCommas", SOLVE, {"--list", "@/words.txt", "--phrase", "netten", "--pattern",
+     "3,3"}, "", "", 0, true, ""},
+    {"PatternWithASemicolon", SOLVE, {"--list", "@/words.txt", "--phrase", "netten",
+     "--pattern", "3;3"}, "", "", 2, false, "with spaces or commas between"},
     {"PracticeToAFullDisk", SOLVE, {"--practice", "3", "4"}, "", "bundled", 1, false,
      "cannot write the puzzle: No space left on device", true},
 };

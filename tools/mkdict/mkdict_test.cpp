@@ -285,4 +285,11 @@ TEST_F(MkdictTest, HelpExitsWithZero) {
     EXPECT_NE(r.out.find("--exclude FILE"), std::string::npos);
 }
 
+TEST_F(MkdictTest, HelpAndManualPageNameTheSameOptionsAndHelpFitsEightyColumns) {
+    Result r = Run({"--help"});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(LongOptions(r.out), LongOptions(ReadAll(MKDICT_MAN_PAGE)));
+    EXPECT_EQ(WideLines(r.out), std::vector<std::string>{});
+}
+
 }  // namespace

@@ -72,7 +72,7 @@ static void PrintHelp(void) {
         "                      with longer words come first\n"
         "  --words N           at most N words in a phrase (default 3)\n"
         "  --pattern LENGTHS   the phrase's word lengths in order, as a puzzle's\n"
-        "                      blanks show them, e.g. \"4 3\": the words then follow\n"
+        "                      blanks show them, e.g. \"4 3\" or \"4,3\": the words follow\n"
         "                      the pattern, words of one length alphabetical among\n"
         "                      themselves, and --words is ignored; the lengths must\n"
         "                      add up to the letters\n"
@@ -110,12 +110,12 @@ static int UsageError(const char *message, const char *arg) {
     return 2;
 }
 
-// Reads a whole decimal number, saturating far outside the range it is clamped to.
+// Reads a whole decimal number; one past what a long holds is refused.
 static int ParseNumber(const char *text, long *value) {
     char *end;
     errno = 0;
     *value = strtol(text, &end, 10);
-    return end != text && *end == '\0';
+    return end != text && *end == '\0' && errno != ERANGE;
 }
 
 static long Clamp(long value, long lo, long hi) {
@@ -357,10 +357,14 @@ int main(int argc, char **argv) {
             dir = value;
         } else if (strcmp(arg, "--practice") == 0) {
             if (first + 2 >= argc) return UsageError("--practice needs MIN and MAX", NULL);
-            if (!ParseNumber(argv[first + 1], &practiceMin))
-                return UsageError("--practice: not a number: ", argv[first + 1]);
-            if (!ParseNumber(argv[first + 2], &practiceMax))
-                return UsageError("--practice: not a number: ", argv[first + 2]);
+            for (int k = 1; k <= 2; k++) {
+                char message[MESSAGE_SIZE];
+                snprintf(message, sizeof message, "--practice takes two whole numbers from %ld "
+                         "to %ld, each then kept within %d to %d, not ", LONG_MIN, LONG_MAX,
+                         MIN_PRACTICE, MAX_PRACTICE);
+                if (!ParseNumber(argv[first + k], k == 1 ? &practiceMin : &practiceMax))
+                    return UsageError(message, argv[first + k]);
+            }
             practice = 1;
             first += 2;
         } else if ((taken = OptionValue(argc, argv, &first, "--within", &value)) != 0 ||

@@ -178,4 +178,11 @@ TEST_F(SolveTest, HelpExitsWithZero) {
     EXPECT_NE(r.out.find("--dir DIR"), std::string::npos);
 }
 
+TEST_F(SolveTest, HelpAndManualPageNameTheSameOptionsAndHelpFitsEightyColumns) {
+    Result r = Run({"--help"});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(LongOptions(r.out), LongOptions(ReadAll(SOLVE_MAN_PAGE)));
+    EXPECT_EQ(WideLines(r.out), std::vector<std::string>{});
+}
+
 }  // namespace
