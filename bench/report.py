@@ -192,14 +192,14 @@ def window_rows(table, runs, idle, idle_edit):
               rss / bare_rss, "≤ 1.15×", rss / bare_rss <= 1.15)
     for r, e in zip(idle, idle_edit):
         ratio = r["idle_cpu_ms"] / e["idle_cpu_ms"] if e["idle_cpu_ms"] > 0 else None
+        floor = "bare Qt window, focused line edit blinking, 1-second timer"
         table.add("Window program idle for %.0f s: CPU time" % r["idle_seconds"],
-                  "%.3f%% (%.1f ms)" % (r["idle_cpu_percent"], r["idle_cpu_ms"]),
-                  "bare Qt window, focused line edit blinking",
+                  "%.3f%% (%.1f ms)" % (r["idle_cpu_percent"], r["idle_cpu_ms"]), floor,
                   "%.3f%% (%.1f ms)" % (e["idle_cpu_percent"], e["idle_cpu_ms"]), ratio,
-                  "< 0.1%", r["idle_cpu_percent"] < 0.1)
-        table.add("Window program idle: context switches per second, main thread (all threads)",
+                  "≤ 1.15×", ratio is not None and ratio <= 1.15)
+        table.add("Window program idle: wake-ups (context switches) per second, main thread (all threads)",
                   "%.1f (%.1f)" % (r["main_thread_switches_per_s"], r["all_threads_switches_per_s"]),
-                  "bare Qt window, focused line edit blinking",
+                  floor,
                   "%.1f (%.1f)" % (e["main_thread_switches_per_s"], e["all_threads_switches_per_s"]),
                   None)
 

@@ -233,11 +233,12 @@ if [[ $window -eq 1 ]]; then
   done
   # Idle, one after the other (only one window can hold the input, and only
   # that one blinks a caret): the program, then a bare window whose focused
-  # line edit blinks as the program's first word field does.
+  # line edit blinks as the program's first word field does, with a 1-second
+  # timer like the program's clock.
   "$benchbin/bench_paint_watch" --settle 1000 --idle "$idle_seconds" "${unmuddle[@]}" \
     >"$results/idle.jsonl" 2>>"$log" || fail "the idle run failed"
   "$benchbin/bench_paint_watch" --settle 1000 --idle "$idle_seconds" --title "Bare Qt window" \
-    -- "$benchbin/bench_bare_window" "$size" --edit >"$results/idle-edit.jsonl" 2>>"$log" ||
+    -- "$benchbin/bench_bare_window" "$size" --edit --timer >"$results/idle-edit.jsonl" 2>>"$log" ||
     fail "the idle run of the bare window failed"
 fi
 
