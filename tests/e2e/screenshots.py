@@ -1,7 +1,9 @@
 """Takes the README's screenshots of the real program: docs/main-window.png
 (just started), docs/solved.png (a practice puzzle of 5 to 6 letters,
-solved after about three seconds) and docs/scale-2.png (four words solved,
-drawn at scale 2). Not a test; run it by hand after a build:
+solved after about three seconds), docs/help-viewer.png (the help that Help...
+opens), docs/scale-2.png (four words solved, drawn at scale 2) and
+docs/box-scale-2.png (the message box at scale 2). Not a test; run it by hand
+after a build:
 
     tests/e2e/session.sh --screen 1600x1200 /usr/bin/python3 tests/e2e/screenshots.py build
 
@@ -9,6 +11,7 @@ drawn at scale 2). Not a test; run it by hand after a build:
 beside tests/).
 """
 import os
+import signal
 import sys
 
 sys.dont_write_bytecode = True
@@ -18,24 +21,24 @@ SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__f
 DOCS_DIR = os.path.join(SOURCE_DIR, "docs")
 
 
-def wait_painted(program):
+def wait_painted(window_id):
     """Waits until two captures of the window in a row are the same: drawn and settled."""
     def settled():
         shots = []
         for name in ("a", "b"):
             path = os.path.join(os.environ["XDG_RUNTIME_DIR"], "settle-%s.png" % name)
-            e2e.screenshot(path, program.window_geometry())
+            e2e.screenshot(path, e2e.window_geometry(window_id))
             with open(path, "rb") as f:
                 shots.append(f.read())
         return shots[0] == shots[1]
     e2e.wait_until(settled, "the window to finish drawing")
 
 
-def shoot(program, name):
+def shoot(window_id, name):
     e2e.xdotool("mousemove", "0", "0")  # keep the pointer and any hover look out of the picture
-    wait_painted(program)
+    wait_painted(window_id)
     path = os.path.join(DOCS_DIR, name)
-    e2e.screenshot(path, program.window_geometry())
+    e2e.screenshot(path, e2e.window_geometry(window_id))
     print("wrote", path)
 
 
@@ -47,7 +50,7 @@ def main():
 
     program = e2e.Program()
     try:
-        shoot(program, "main-window.png")
+        shoot(program.window_id, "main-window.png")
 
         program.set_field("Min Word Length:", "5")
         program.set_field("Max Word Length:", "6")
@@ -57,7 +60,14 @@ def main():
         e2e.click(program.button("Solve"))
         e2e.wait_until(lambda: all(program.answers(k) for k in range(1, 5)),
                        "all four lists to fill", detail=program.tree)
-        shoot(program, "solved.png")
+        shoot(program.window_id, "solved.png")
+
+        # The viewer outlives the program, as it should: it is ended here.
+        program.choose_from_system_menu("Help...")
+        viewer = e2e.wait_until(lambda: e2e.xdotool_search_visible("^Un-Muddle Help$")[:1], "the help window")[0]
+        shoot(viewer, "help-viewer.png")
+        pid = int(e2e.xdotool("getwindowpid", viewer))
+        os.kill(pid, signal.SIGTERM)
 
         program.choose_from_system_menu("Close")
         program.wait_exit()
@@ -73,7 +83,9 @@ def main():
         e2e.press(program.button("Solve"))
         e2e.wait_until(lambda: all(program.answers(k) for k in range(1, 5)),
                        "all four lists to fill", detail=program.tree)
-        shoot(program, "scale-2.png")
+        shoot(program.window_id, "scale-2.png")
+        program.open_box()
+        shoot(program.box_window(), "box-scale-2.png")
     finally:
         program.stop()
 
