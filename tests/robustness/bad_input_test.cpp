@@ -126,6 +126,8 @@ const std::vector<BadInput> CASES = {
      "--pattern", "3;3"}, "", "", 2, false, "with spaces or commas between"},
     {"PracticeToAFullDisk", SOLVE, {"--practice", "3", "4"}, "", "bundled", 1, false,
      "cannot write the puzzle: No space left on device", true},
+    {"WordsToAFullDisk", SOLVE, {"listen", "-"}, "tacs\n", "bundled", 1, false,
+     "cannot write the answers: No space left on device", true},
 };
 
 class BadInputTest : public ::testing::TestWithParam<BadInput> {

@@ -211,6 +211,13 @@ static void ChooseFolder(const char *dir, const char *argv0) {
         Folder.shown += " or " + installed;
 }
 
+// The first error in writing the answers, kept for the message at the end.
+static int WriteError = 0;
+
+static void FlushAnswers(void) {
+    if (fflush(stdout) != 0 && WriteError == 0) WriteError = errno ? errno : EIO;
+}
+
 // Solves one word of `length` bytes, prints its line and returns 1 if it
 // was looked up.
 static int SolveOne(const char *arg, size_t length, int number) {
@@ -241,7 +248,7 @@ static int SolveOne(const char *arg, size_t length, int number) {
     }
     putchar('\n');
 
-    fflush(stdout);  // keep the line ahead of its messages when both go to one place
+    FlushAnswers();  // keep the line ahead of its messages when both go to one place
     if (length > n)
         fprintf(stderr, TOOL ": Word %d was cut to its first %d characters, as the Solve "
                         "button cuts it; --phrase WORD --words 1 takes longer words\n",
@@ -449,8 +456,8 @@ int main(int argc, char **argv) {
             allFound &= SolveOne(argv[first + i], strlen(argv[first + i]), number++);
             continue;
         }
-        // Each word's line goes out before the next is read, so that a
-        // program can wait for it.
+        // Each word's line goes out (SolveOne flushes it) before the next
+        // is read, so that a program can wait for it.
         std::string line;
         for (LineResult got; (got = ReadStdinLine(&line)) != LINE_END; number++) {
             if (got == LINE_OK) {
@@ -460,14 +467,14 @@ int main(int argc, char **argv) {
                 snprintf(where, sizeof where, "Word %d: ", number);
                 allFound = 0;
                 if (got == LINE_TOO_LONG) puts(":");  // its line, to keep the lines in step
-                fflush(stdout);
+                FlushAnswers();
                 if (ReportLineFault(got, where)) break;
             }
-            fflush(stdout);
         }
     }
-    if (fflush(stdout) != 0) {
-        fprintf(stderr, TOOL ": cannot write the answers: %s\n", strerror(errno));
+    FlushAnswers();
+    if (WriteError != 0) {
+        fprintf(stderr, TOOL ": cannot write the answers: %s\n", strerror(WriteError));
         return 1;
     }
     return allFound ? 0 : 1;
