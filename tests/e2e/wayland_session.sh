@@ -3,25 +3,37 @@
 # backend, a D-Bus session bus and an accessibility bus, all torn down again
 # whatever happens. There is no X server: everything finds its way by the
 # variables exported here (WAYLAND_DISPLAY, DBUS_SESSION_BUS_ADDRESS).
-# Usage: tests/e2e/wayland_session.sh CMD [ARG...]   (exits with CMD's status)
+# With --input, weston runs instead in a window of a private X server, whose
+# keyboard and pointer (xdotool, through DISPLAY) are the compositor's seat:
+# a real key press reaches the program as a Wayland client.
+# Usage: tests/e2e/wayland_session.sh [--input] CMD [ARG...]   (exits with CMD's status)
 set -uo pipefail
 
 me=wayland_session.sh
-[[ $# -gt 0 ]] || { echo "$me: usage: $me CMD [ARG...]" >&2; exit 2; }
-for tool in weston dbus-daemon /usr/libexec/at-spi-bus-launcher; do
+input=0
+[[ ${1:-} == --input ]] && { input=1; shift; }
+[[ $# -gt 0 ]] || { echo "$me: usage: $me [--input] CMD [ARG...]" >&2; exit 2; }
+for tool in weston dbus-daemon /usr/libexec/at-spi-bus-launcher $( ((input)) && echo Xvfb xdotool); do
   if ! command -v "$tool" >/dev/null; then
     echo "$me: $tool not found; install the test packages (scripts/setup.sh test)" >&2
     exit 1
   fi
 done
 
-weston_pid= dbus_pid= atspi_pid= cmd_pid=
-stop_order=(cmd_pid atspi_pid weston_pid dbus_pid)
+weston_pid= dbus_pid= atspi_pid= cmd_pid= xvfb_pid=
+stop_order=(cmd_pid atspi_pid weston_pid dbus_pid xvfb_pid)
 # shellcheck source=session_common.sh
 source "$(dirname "$0")/session_common.sh"
+# shellcheck source=../xvfb.sh
+source "$(dirname "$0")/../xvfb.sh"
 
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 export XDG_RUNTIME_DIR=$runtime
+backend=(--backend=headless-backend.so)
+if ((input)); then
+  start_xvfb "$runtime" 1024x768x24
+  backend=(--backend=x11-backend.so)
+fi
 
 # dbus-launch needs X to end with; a bus daemon of our own is stopped by id.
 dbus-daemon --session --nofork --nopidfile --print-address=3 \
@@ -32,7 +44,7 @@ read -r DBUS_SESSION_BUS_ADDRESS <"$runtime/bus" || fail "dbus-daemon gave no ad
 export DBUS_SESSION_BUS_ADDRESS
 
 # --use-pixman draws in software, so that screenshots work without a GPU.
-weston --backend=headless-backend.so --use-pixman --socket=wayland-test --idle-time=0 \
+weston "${backend[@]}" --use-pixman --socket=wayland-test --idle-time=0 \
   --width=1024 --height=768 >"$runtime/weston.log" 2>&1 &
 weston_pid=$!
 for _ in $(seq 100); do
