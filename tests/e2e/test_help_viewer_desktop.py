@@ -81,6 +81,7 @@ class HelpViewerOnDesktop(unittest.TestCase):
         p.choose_from_system_menu("Help...", keys="shift+F10")
         window = e2e.wait_until(lambda: viewer_windows()[:1], "the help window")[0]
         first = e2e.wait_until(viewer_processes, "the help viewer on the accessibility bus")
+        place = e2e.window_geometry(window)
         e2e.run_tool("wmctrl", "-i", "-a", p.window_id)
         e2e.wait_until(lambda: active_window() == int(p.window_id), "the main window to be active again")
 
@@ -89,6 +90,7 @@ class HelpViewerOnDesktop(unittest.TestCase):
                        detail=lambda: "active: %r" % active_window())
         self.assertEqual(viewer_windows(), [window])
         self.assertEqual(viewer_processes(), first)
+        self.assertEqual(e2e.window_geometry(window), place, "the viewer moved when it came forward")
 
 
 if __name__ == "__main__":
