@@ -11,7 +11,7 @@ trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
 cmake -E tar xf "$zip"
 top=$(basename "$zip" .zip)
-expected="3dct.idx 4dct.idx 5dct.idx 6dct.idx COPYING-words.txt README.txt unmuddle-mkdict.exe unmuddle-solve.exe unmuddle.exe unmuddle.hlp words.txt"
+expected="3dct.idx 4dct.idx 5dct.idx 6dct.idx COPYING-words.txt README.txt unmuddle-mkdict.exe unmuddle-solve.exe unmuddle.exe unmuddle.hlp winhelp.exe words.txt"
 found=$(cd "$top" && ls | sort | tr '\n' ' ')
 [[ $found == "$expected " ]] || fail "the zip holds: $found"
 
@@ -22,8 +22,10 @@ for exe in "$top"/*.exe; do
   done < <("$objdump" -p "$exe" | awk '/DLL Name:/ {print $3}')
 done
 subsystem() { "$objdump" -p "$1" | awk '/^Subsystem/ {print $3, $4}'; }
-[[ $(subsystem "$top/unmuddle.exe") == '(Windows GUI)' ]] || fail "unmuddle.exe is no GUI program"
+for program in unmuddle winhelp; do
+  [[ $(subsystem "$top/$program.exe") == '(Windows GUI)' ]] || fail "$program.exe is no GUI program"
+done
 for tool in unmuddle-solve unmuddle-mkdict; do
   [[ $(subsystem "$top/$tool.exe") == '(Windows CUI)' ]] || fail "$tool.exe is no console program"
 done
-echo "check-zip.sh: $top.zip holds the programs, dictionaries, word list, help and read-me; system DLLs only"
+echo "check-zip.sh: $top.zip holds the programs, the help viewer, dictionaries, word list, help and read-me; system DLLs only"

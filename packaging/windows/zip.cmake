@@ -1,4 +1,4 @@
-# The zip for Windows users: the three programs, the four dictionaries and
+# The zip for Windows users: the three programs and the help viewer, the four dictionaries and
 # the word list of every length, the help file, a read-me and the word lists' licence, in one folder named after
 # the version. Included from the top-level CMakeLists.txt on Windows builds,
 # once every target is known; `cmake --build` makes it.
@@ -16,6 +16,7 @@ set(zip_data ${UNMUDDLE_DATA_DIR}/3dct.idx ${UNMUDDLE_DATA_DIR}/4dct.idx
              ${UNMUDDLE_DATA_DIR}/5dct.idx ${UNMUDDLE_DATA_DIR}/6dct.idx
              ${UNMUDDLE_DATA_DIR}/words.txt ${UNMUDDLE_DATA_DIR}/unmuddle.hlp)
 set(strip_commands)
+list(APPEND strip_commands COMMAND ${CMAKE_STRIP} --strip-unneeded ${zip_dir}/winhelp.exe)
 foreach(program IN LISTS zip_programs)
   list(APPEND strip_commands COMMAND ${CMAKE_STRIP} --strip-unneeded ${zip_dir}/${program}.exe)
 endforeach()
@@ -25,12 +26,12 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${zip_dir}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${zip_dir}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:unmuddle> $<TARGET_FILE:unmuddle-solve>
-          $<TARGET_FILE:unmuddle-mkdict> ${zip_data} ${zip_stage}/README.txt ${zip_stage}/COPYING-words.txt
+          $<TARGET_FILE:unmuddle-mkdict> $<TARGET_FILE:winhelp> ${zip_data} ${zip_stage}/README.txt ${zip_stage}/COPYING-words.txt
           ${zip_dir}
   ${strip_commands}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${UNMUDDLE_ZIP}
   COMMAND ${CMAKE_COMMAND} -E chdir ${zip_stage} ${CMAKE_COMMAND} -E tar cf ${UNMUDDLE_ZIP} --format=zip ${UNMUDDLE_ZIP_NAME}
-  DEPENDS ${zip_programs} dictionaries unmuddle_help_file ${zip_data}
+  DEPENDS ${zip_programs} winhelp dictionaries unmuddle_help_file ${zip_data}
           ${zip_stage}/README.txt ${zip_stage}/COPYING-words.txt
   COMMENT "Packing ${UNMUDDLE_ZIP_NAME}.zip"
   VERBATIM)
@@ -39,4 +40,12 @@ add_custom_target(windows_zip ALL DEPENDS ${UNMUDDLE_ZIP})
 if(UNMUDDLE_TESTS)
   add_test(NAME Wine.ZipHoldsTheProgramsAndNeedsNoDll
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check-zip.sh ${UNMUDDLE_ZIP} ${CMAKE_OBJDUMP})
+  # Help from the window menu, run from the zip's folder, where the viewer is.
+  add_test(NAME Wine.HelpOpensTheViewerFromTheWindowMenu
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/wine/help.sh ${zip_dir} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+            ${WINE_PREFIX_X11} ${CMAKE_BINARY_DIR}/tests/wine/help)
+  # One program at a time in the prefix with a display: the probe reads
+  # every window of it.
+  set_tests_properties(Wine.HelpOpensTheViewerFromTheWindowMenu PROPERTIES
+    TIMEOUT 180 LABELS display FIXTURES_REQUIRED wine_prefix_x11 RESOURCE_LOCK wine_x11)
 endif()

@@ -7,6 +7,9 @@
 //   probe.exe texts         each word field and its answer list
 //   probe.exe menu          whether a popup menu is open
 //   probe.exe box           the open dialog's title and texts, and its OK's middle
+//   probe.exe front         brings the main window to the front, as a click on it would
+//   probe.exe help          the help viewer: how many are open, the heading at the top
+//                           of its page, its status line, and its page's top left on screen
 #include <windows.h>
 
 #include <stdio.h>
@@ -120,6 +123,42 @@ static int Box(void)
     return 0;
 }
 
+static BOOL CALLBACK CountHelpViewer(HWND window, LPARAM count)
+{
+    char cls[TEXT_SIZE];
+    GetClassName(window, cls, sizeof cls);
+    if (strcmp(cls, "UnMuddleHelp") == 0 && IsWindowVisible(window))
+        ++*(int *)count;
+    return TRUE;
+}
+
+// Wide texts, so that the viewer's own (UTF-16) reach us whole.
+static void PrintText(const char *what, HWND window)
+{
+    WCHAR wide[TEXT_SIZE] = L"";
+    char text[TEXT_SIZE * 3];
+    GetWindowTextW(window, wide, TEXT_SIZE);
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, sizeof text, NULL, NULL);
+    printf("%s: %s\n", what, text);
+}
+
+static int Help(void)
+{
+    int count = 0;
+    EnumWindows(CountHelpViewer, (LPARAM)&count);
+    HWND viewer = FindWindow("UnMuddleHelp", NULL);
+    if (!viewer || !IsWindowVisible(viewer))
+        return 1;
+    printf("viewers: %d\n", count);
+    PrintText("page", GetDlgItem(viewer, 1));
+    PrintText("status", GetDlgItem(viewer, 2));
+    POINT origin = {0, 0};
+    ClientToScreen(GetDlgItem(viewer, 1), &origin);
+    printf("origin: %ld %ld\n", origin.x, origin.y);
+    printf("foreground: %s\n", GetForegroundWindow() == viewer ? "yes" : "no");
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 2)
@@ -143,6 +182,8 @@ int main(int argc, char **argv)
     }
     if (strcmp(command, "box") == 0)
         return Box();
+    if (strcmp(command, "help") == 0)
+        return Help();
 
     HWND main = MainWindow();
     if (!main)
@@ -156,5 +197,7 @@ int main(int argc, char **argv)
     }
     if (strcmp(command, "texts") == 0)
         return Texts(main);
+    if (strcmp(command, "front") == 0)
+        return SetForegroundWindow(main) ? 0 : 1;
     return 2;
 }
