@@ -1,8 +1,9 @@
-"""End-to-end test of the window menu on Wayland opened by a real key press
-(under wayland_session.sh --input, where weston's seat is an X server's
-keyboard that xdotool types on): Qt maps it as an xdg_popup of the main
-window that grabs with that press, under the caption's box, and it is gone
-once Help... is chosen from the keyboard."""
+"""End-to-end tests of the window menu on Wayland with a real keyboard (under
+wayland_session.sh --input, where weston's seat is an X server's keyboard
+that xdotool types on). Opened by a key press, Qt maps it as an xdg_popup of
+the main window that grabs with that press, under the caption's box, and it
+is gone once Help... is chosen from the keyboard. Opened by a screen reader,
+its popup does not grab, and the keys still reach it."""
 import os
 import re
 import signal
@@ -15,7 +16,7 @@ import unmuddle_e2e as e2e  # noqa: E402
 from test_wayland import NEW_POPUP, NEW_TOPLEVEL, NEW_XDG_SURFACE  # noqa: E402
 
 
-class ByKeyOnWayland(unittest.TestCase):
+class WithAKeyboardOnWayland(unittest.TestCase):
     def setUp(self):
         if not os.environ.get("DISPLAY"):
             raise RuntimeError("no seat to type on: run this through tests/e2e/wayland_session.sh --input")
@@ -53,6 +54,18 @@ class ByKeyOnWayland(unittest.TestCase):
         e2e.key("Up", "Up", "Return")  # from the bottom: About..., then Help...
         p.wait_no_menu()
         self.assertTrue(re.search(r"-> xdg_popup@%s\.destroy\(\)" % popup, self.protocol()), "the popup was not taken down")
+        viewer = e2e.wait_until(lambda: [a for a in e2e.pyatspi.Registry.getDesktop(0)
+                                         if a is not None and a.name == "unmuddle-help"], "the help viewer")
+        os.kill(viewer[0].get_process_id(), signal.SIGTERM)
+
+    def test_opened_by_a_screen_reader_it_still_takes_the_keys(self):
+        p = self.program
+        e2e.wait_until(lambda: re.search(r"wl_keyboard@\d+\.enter\(", self.protocol()),
+                       "the main window to get the keyboard")
+        e2e.press(p.system_menu_box())  # no key or button press: a popup that does not grab
+        p.wait_menu()
+        e2e.key("Up", "Up", "Return")
+        p.wait_no_menu()
         viewer = e2e.wait_until(lambda: [a for a in e2e.pyatspi.Registry.getDesktop(0)
                                          if a is not None and a.name == "unmuddle-help"], "the help viewer")
         os.kill(viewer[0].get_process_id(), signal.SIGTERM)
