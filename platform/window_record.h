@@ -15,8 +15,6 @@
 #include <QRect>
 #include <QString>
 
-class QPainter;
-
 #include <memory>
 #include <string>
 #include <vector>
