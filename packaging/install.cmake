@@ -42,7 +42,9 @@ set(installed_data
   ${UNMUDDLE_DATA_DIR}/4dct.idx
   ${UNMUDDLE_DATA_DIR}/5dct.idx
   ${UNMUDDLE_DATA_DIR}/6dct.idx
-  ${UNMUDDLE_DATA_DIR}/words.txt)
+  ${UNMUDDLE_DATA_DIR}/words.txt
+  ${UNMUDDLE_DATA_DIR}/words.weights
+  ${UNMUDDLE_DATA_DIR}/phrases.txt)
 if(TARGET unmuddle_help_file)
   list(APPEND installed_data ${UNMUDDLE_DATA_DIR}/unmuddle.hlp)
 endif()

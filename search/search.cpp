@@ -8,9 +8,11 @@
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #if !defined(_WIN32)
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -29,6 +31,7 @@
 #define BLOCKS_PER_WORKER 8   // runs of first words shared out, for each thread
 #define BLOCK_BUFFER 65536    // a run's lines kept while earlier runs are written
 #define BLOCK_WINDOW 2        // runs walked ahead of the one written, for each thread
+#define ARRANGEMENTS 120      // orders of words of one length tried for a ranked line
 
 namespace {
 
@@ -145,7 +148,13 @@ struct Candidates {
     std::vector<uint64_t> hash;
     std::vector<uint32_t> textAt;  // into text
     std::vector<uint32_t> rank;    // place in alphabetical order
+    std::vector<uint32_t> line;    // in the list
+    std::vector<double> frequency; // the list's count for it, or 0
     std::string text;              // the words upper-cased, back to back
+    // Set for a ranked search only (Weigh):
+    std::vector<uint16_t> cost;    // how uncommon (Ranking)
+    std::vector<uint8_t> kind;     // WORD_* below, for the order of words
+    std::vector<uint32_t> byRank;  // candidate numbers in alphabetical order
 
     size_t Count() const { return length.size(); }
     const char *Text(uint32_t i) const { return text.data() + textAt[i]; }
@@ -250,6 +259,8 @@ WordCounts FilterCandidates(const WordList &list, const Counts &q, int blanks,
                 c.text.push_back(Upper((char)word[i]));
             c.counts.push_back(letters);
             c.length.push_back((uint8_t)n);
+            c.line.push_back(chunk.line[k]);
+            c.frequency.push_back(chunk.frequency[k]);
         }
     });
 
@@ -279,6 +290,8 @@ WordCounts FilterCandidates(const WordList &list, const Counts &q, int blanks,
     out->hash.resize(order.size());
     out->textAt.resize(order.size());
     out->rank.resize(order.size());
+    out->line.resize(order.size());
+    out->frequency.resize(order.size());
     out->text.clear();
     for (size_t i = 0; i < order.size(); i++) {
         uint32_t from = order[i];
@@ -286,6 +299,8 @@ WordCounts FilterCandidates(const WordList &list, const Counts &q, int blanks,
         out->length[i] = c.length[from];
         out->hash[i] = HashOf(c.counts[from]);
         out->rank[i] = rank[from];
+        out->line[i] = c.line[from];
+        out->frequency[i] = c.frequency[from];
         out->textAt[i] = (uint32_t)out->text.size();
         out->text.append(c.Text(from), c.length[from]);
     }
@@ -298,6 +313,446 @@ bool Listed(const SearchOutput &output, const WordCounts &counts)
 {
     return output.listed == nullptr || output.listed(output.context, counts);
 }
+
+// What a word does in a phrase, for the order of words of one length.
+enum {
+    WORD_CONTENT,
+    WORD_ARTICLE,      // the, a, my...: comes before what it goes with
+    WORD_PREPOSITION,  // of, in...: seldom ends a phrase
+    WORD_CONJUNCTION,  // and, or...: stands between words
+};
+
+uint8_t KindOf(const char *text, size_t n)
+{
+    static const char *const articles[] = {"THE", "A", "AN", "MY", "YOUR", "HIS", "HER",
+                                           "ITS", "OUR", "THEIR", "THIS", "THAT", "THESE",
+                                           "THOSE", "EVERY", "EACH", "NO"};
+    static const char *const prepositions[] = {"OF", "IN", "ON", "AT", "TO", "FOR", "BY",
+                                               "WITH", "FROM", "INTO", "OVER", "UNDER",
+                                               "OFF", "ABOUT", "AS", "UP", "OUT"};
+    static const char *const conjunctions[] = {"AND", "OR", "BUT", "NOR"};
+    auto in = [&](const char *const *words, size_t count) {
+        for (size_t k = 0; k < count; k++) {
+            if (strlen(words[k]) == n && memcmp(words[k], text, n) == 0)
+                return true;
+        }
+        return false;
+    };
+    if (in(articles, sizeof articles / sizeof *articles))
+        return WORD_ARTICLE;
+    if (in(prepositions, sizeof prepositions / sizeof *prepositions))
+        return WORD_PREPOSITION;
+    if (in(conjunctions, sizeof conjunctions / sizeof *conjunctions))
+        return WORD_CONJUNCTION;
+    return WORD_CONTENT;
+}
+
+// How badly words of these kinds read in this order: an article or a
+// conjunction at the end, an article before a word that is not what it
+// goes with, a conjunction first. Lower reads better.
+int OrderPenalty(const Candidates &c, const uint32_t *words, int n)
+{
+    int penalty = 0;
+    for (int k = 0; k < n; k++) {
+        uint8_t kind = c.kind[words[k]];
+        uint8_t next = k + 1 < n ? c.kind[words[k + 1]] : (uint8_t)WORD_CONTENT;
+        bool last = k + 1 == n;
+        if (kind == WORD_ARTICLE)
+            penalty += last ? 4 : next != WORD_CONTENT ? 2 : 0;
+        else if (kind == WORD_CONJUNCTION)
+            penalty += k == 0 || last ? 4 : next == WORD_CONJUNCTION ? 2 : 0;
+        else if (kind == WORD_PREPOSITION)
+            penalty += last ? 1 : next == WORD_CONJUNCTION ? 1 : 0;
+    }
+    return penalty;
+}
+
+// Gives each candidate its cost and kind, for a ranked search.
+void Weigh(const WordList &list, const WordCounts &counts, const Ranking &ranking,
+           Candidates *c)
+{
+    size_t n = c->Count();
+    std::vector<const char *> text(n);
+    for (size_t i = 0; i < n; i++)
+        text[i] = c->Text((uint32_t)i);
+    c->cost.resize(n);
+    ranking.Costs(list, counts, n, text.data(), c->length.data(), c->line.data(),
+                  c->frequency.data(), c->cost.data());
+    c->kind.resize(n);
+    c->byRank.resize(n);
+    for (size_t i = 0; i < n; i++) {
+        c->kind[i] = KindOf(text[i], c->length[i]);
+        c->byRank[c->rank[i]] = (uint32_t)i;
+    }
+}
+
+// The candidate spelled word[0..n-1] (lower-case), or -1.
+int32_t FindByText(const Candidates &c, const char *word, size_t n)
+{
+    size_t lo = 0, hi = c.byRank.size();
+    while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        uint32_t i = c.byRank[mid];
+        size_t m = std::min<size_t>(n, c.length[i]);
+        int order = 0;
+        for (size_t k = 0; k < m && order == 0; k++)
+            order = (unsigned char)c.Text(i)[k] - (unsigned char)Upper(word[k]);
+        if (order == 0)
+            order = (int)c.length[i] - (int)n;
+        if (order == 0)
+            return (int32_t)i;
+        if (order < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return -1;
+}
+
+// Writes the words into line, a space between them, with the letters that
+// blanks stood for in lower case: given is the query's letters, and each
+// letter of the line beyond them is a blank's, taken as its last copies.
+size_t RenderLine(const Candidates &c, const uint32_t *words, int n, const Counts &given,
+                  int blanks, char *line)
+{
+    // Words are copied 16 bytes at a time (the text is padded for it).
+    size_t size = 0;
+    for (int k = 0; k < n; k++) {
+        const char *text = c.Text(words[k]);
+        size_t length = c.length[words[k]];
+        for (size_t at = 0; at < length; at += TEXT_PADDING)
+            memcpy(line + size + at, text + at, TEXT_PADDING);
+        size += length;
+        line[size++] = ' ';
+    }
+    if (n > 0)
+        size--;
+    if (blanks > 0) {
+        Counts used;
+        memset(&used, 0, sizeof used);
+        for (int k = 0; k < n; k++) {
+            for (int i = 0; i < SEARCH_ALPHABET; i++)
+                used.n[i] = (uint8_t)(used.n[i] + c.counts[words[k]].n[i]);
+        }
+        Counts extra = Minus(used, given);
+        for (size_t at = size; at-- > 0;) {
+            unsigned letter = (unsigned)(line[at] - 'A');
+            if (letter < SEARCH_ALPHABET && extra.n[letter] > 0) {
+                extra.n[letter]--;
+                line[at] = (char)(line[at] | 0x20);
+            }
+        }
+    }
+    return size;
+}
+
+// The letters of counts, sorted and lower-case: a known phrase's key.
+std::string KeyOf(const Counts &counts)
+{
+    std::string key;
+    for (int k = 0; k < SEARCH_ALPHABET; k++)
+        key.append(counts.n[k], (char)('a' + k));
+    return key;
+}
+
+// The known phrases among a search's lines: found by their letters, and
+// kept as candidate numbers, in their own order and sorted.
+class KnownPhrases {
+public:
+    KnownPhrases(const Candidates &c, const Ranking *ranking, const Counts &given, int blanks)
+        : c_(c), ranking_(ranking), given_(given), blanks_(blanks)
+    {
+    }
+
+    // Whether the line of n words (any order) is a known phrase; if so,
+    // *order is its words in the phrase's order.
+    bool Find(const uint32_t *words, int n, const uint32_t **order)
+    {
+        if (ranking_ == nullptr)
+            return false;
+        Counts extra;
+        memset(&extra, 0, sizeof extra);
+        if (blanks_ > 0) {
+            Counts used;
+            memset(&used, 0, sizeof used);
+            for (int k = 0; k < n; k++) {
+                for (int i = 0; i < SEARCH_ALPHABET; i++)
+                    used.n[i] = (uint8_t)(used.n[i] + c_.counts[words[k]].n[i]);
+            }
+            extra = Minus(used, given_);
+        }
+        const Entry &entry = EntryFor(extra);
+        if (entry.phrases.empty())
+            return false;
+        uint32_t sorted[SEARCH_MAX_LETTERS + 1];
+        memcpy(sorted, words, sizeof(uint32_t) * n);
+        std::sort(sorted, sorted + n);
+        for (const Phrase &phrase : entry.phrases) {
+            if ((int)phrase.sorted.size() == n &&
+                std::equal(sorted, sorted + n, phrase.sorted.begin())) {
+                *order = phrase.words.data();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Phrase {
+        std::vector<uint32_t> words, sorted;
+    };
+    struct Entry {
+        Counts extra;
+        std::vector<Phrase> phrases;
+    };
+
+    const Entry &EntryFor(const Counts &extra)
+    {
+        for (const Entry &entry : entries_) {
+            if (Same(entry.extra, extra))
+                return entry;
+        }
+        Entry entry;
+        entry.extra = extra;
+        Counts all = given_;
+        for (int i = 0; i < SEARCH_ALPHABET; i++)
+            all.n[i] = (uint8_t)(all.n[i] + extra.n[i]);
+        std::string key = KeyOf(all);
+        std::vector<std::string> found;
+        ranking_->Phrases(key.data(), key.size(), &found);
+        for (const std::string &text : found) {
+            Phrase phrase;
+            size_t at = 0;
+            bool whole = true;
+            while (at <= text.size() && whole) {
+                size_t space = text.find(' ', at);
+                if (space == std::string::npos)
+                    space = text.size();
+                int32_t word = FindByText(c_, text.data() + at, space - at);
+                whole = word >= 0;
+                phrase.words.push_back((uint32_t)word);
+                at = space + 1;
+            }
+            if (!whole)
+                continue;  // a word the search does not take part (its length, say)
+            phrase.sorted = phrase.words;
+            std::sort(phrase.sorted.begin(), phrase.sorted.end());
+            entry.phrases.push_back(phrase);
+        }
+        entries_.push_back(entry);
+        return entries_.back();
+    }
+
+    const Candidates &c_;
+    const Ranking *ranking_;
+    Counts given_;
+    int blanks_;
+    std::vector<Entry> entries_;  // few: one per set of letters the blanks stood for
+};
+
+// The lines of a ranked search, kept compactly: each its words' candidate
+// numbers (16 bits each where the candidates allow), its cost, and where it
+// came in the search, which breaks ties. With a limit, only the best are
+// kept, in memory bounded by the limit.
+class RankedLines {
+public:
+    struct Entry {
+        uint32_t cost;   // the words' costs; the top bit set for a phrase not known
+        uint32_t at;     // into words_: the count of words, then each
+        uint64_t order;  // where the search found it
+    };
+
+    RankedLines(size_t candidates, long limit)
+        : wide_(candidates > 0xFFFF), limit_(limit)
+    {
+    }
+
+    void Add(const uint32_t *words, int n, uint32_t cost, uint64_t order)
+    {
+        entries_.push_back(Entry{cost, (uint32_t)words_.size(), order});
+        words_.push_back((uint16_t)n);
+        for (int k = 0; k < n; k++)
+            Put(words[k]);
+        if (limit_ > 0 && entries_.size() >= 2 * (size_t)limit_ + 1024)
+            Keep((size_t)limit_);
+    }
+
+    // Keeps only the best `count` lines.
+    void Keep(size_t count)
+    {
+        if (entries_.size() <= count)
+            return;
+        std::nth_element(entries_.begin(), entries_.begin() + (ptrdiff_t)count, entries_.end(),
+                         Better);
+        entries_.resize(count);
+        std::sort(entries_.begin(), entries_.end(),
+                  [](const Entry &a, const Entry &b) { return a.at < b.at; });
+        std::vector<uint16_t> kept;
+        for (Entry &entry : entries_) {
+            uint32_t at = entry.at;
+            entry.at = (uint32_t)kept.size();
+            int n = words_[at];
+            size_t span = 1 + (size_t)n * (wide_ ? 2 : 1);
+            kept.insert(kept.end(), words_.begin() + at, words_.begin() + at + (ptrdiff_t)span);
+        }
+        words_.swap(kept);
+    }
+
+    static bool Better(const Entry &a, const Entry &b)
+    {
+        return a.cost != b.cost ? a.cost < b.cost : a.order < b.order;
+    }
+
+    int Words(const Entry &entry, uint32_t *out) const
+    {
+        int n = words_[entry.at];
+        const uint16_t *p = &words_[entry.at + 1];
+        for (int k = 0; k < n; k++)
+            out[k] = wide_ ? (uint32_t)p[2 * k] | (uint32_t)p[2 * k + 1] << 16 : p[k];
+        return n;
+    }
+
+    std::vector<Entry> &Entries() { return entries_; }
+    const std::vector<Entry> &Entries() const { return entries_; }
+
+private:
+    void Put(uint32_t word)
+    {
+        words_.push_back((uint16_t)word);
+        if (wide_)
+            words_.push_back((uint16_t)(word >> 16));
+    }
+
+    std::vector<Entry> entries_;
+    std::vector<uint16_t> words_;
+    bool wide_;
+    long limit_;
+};
+
+#define NOT_KNOWN SEARCH_NOT_KNOWN
+
+// How a ranked search's lines are written out, best first.
+class RankedWriter {
+public:
+    RankedWriter(const Candidates &c, const Counts &given, int blanks,
+                 const std::vector<int> &pattern, KnownPhrases *known)
+        : c_(c), given_(given), blanks_(blanks), pattern_(pattern), known_(known)
+    {
+    }
+
+    // Puts words (in the search's own order) as they read best: a known
+    // phrase's order where the pattern allows it, else the order of words of
+    // one length that reads best, else as they are.
+    int Arrange(uint32_t *words, int n)
+    {
+        const uint32_t *order = nullptr;
+        if (known_->Find(words, n, &order)) {
+            bool fits = true;
+            for (int k = 0; k < n && !pattern_.empty(); k++)
+                fits &= c_.length[order[k]] == pattern_[k];
+            if (fits) {
+                memcpy(words, order, sizeof(uint32_t) * n);
+                return n;
+            }
+        }
+        if (pattern_.empty() || n < 2)
+            return n;
+        // Only words of one length trade places; each arrangement of them is
+        // tried, up to a bound, from the alphabetical one on.
+        bool repeats = false;
+        for (int k = 0; k < n && !repeats; k++)
+            for (int m = k + 1; m < n && !repeats; m++)
+                repeats = c_.length[words[k]] == c_.length[words[m]];
+        if (!repeats)
+            return n;
+        uint32_t best[SEARCH_MAX_LETTERS + 1], trial[SEARCH_MAX_LETTERS + 1];
+        memcpy(best, words, sizeof(uint32_t) * n);
+        memcpy(trial, words, sizeof(uint32_t) * n);
+        int bestPenalty = OrderPenalty(c_, words, n);
+        int tries = 0;
+        // Permute within each length: the next arrangement in turn, as an
+        // odometer over the slots of each length.
+        std::vector<int> byLength[SEARCH_MAX_LETTERS + 1];
+        for (int k = 0; k < n; k++)
+            byLength[c_.length[words[k]]].push_back(k);
+        std::vector<std::vector<uint32_t>> groups;
+        std::vector<std::vector<int>> slots;
+        for (int length = 1; length <= SEARCH_MAX_LETTERS; length++) {
+            if (byLength[length].size() < 2)
+                continue;
+            std::vector<uint32_t> group;
+            for (int k : byLength[length])
+                group.push_back(words[k]);
+            std::sort(group.begin(), group.end());
+            groups.push_back(group);
+            slots.push_back(byLength[length]);
+        }
+        for (;;) {
+            size_t g = 0;
+            while (g < groups.size() && !std::next_permutation(groups[g].begin(), groups[g].end()))
+                g++;
+            if (g == groups.size() || ++tries > ARRANGEMENTS)
+                break;
+            for (size_t h = 0; h < groups.size(); h++)
+                for (size_t k = 0; k < slots[h].size(); k++)
+                    trial[slots[h][k]] = groups[h][k];
+            int penalty = OrderPenalty(c_, trial, n);
+            if (penalty < bestPenalty) {
+                bestPenalty = penalty;
+                memcpy(best, trial, sizeof(uint32_t) * n);
+            }
+        }
+        memcpy(words, best, sizeof(uint32_t) * n);
+        return n;
+    }
+
+    // Writes the lines best first, the best `limit` of them (all for -1);
+    // false when the output stopped it.
+    bool Write(std::vector<const RankedLines *> parts, long limit, const SearchOutput &output)
+    {
+        struct Ref {
+            RankedLines::Entry entry;
+            uint32_t part;
+        };
+        std::vector<Ref> all;
+        size_t total = 0;
+        for (const RankedLines *part : parts)
+            total += part->Entries().size();
+        all.reserve(total);
+        for (uint32_t p = 0; p < parts.size(); p++)
+            for (const RankedLines::Entry &entry : parts[p]->Entries())
+                all.push_back(Ref{entry, p});
+        auto better = [](const Ref &a, const Ref &b) {
+            return RankedLines::Better(a.entry, b.entry);
+        };
+        if (limit > 0 && (size_t)limit < all.size()) {
+            std::partial_sort(all.begin(), all.begin() + limit, all.end(), better);
+            all.resize((size_t)limit);
+        } else {
+            std::sort(all.begin(), all.end(), better);
+        }
+        uint32_t words[SEARCH_MAX_LETTERS + 1];
+        char line[LINE_SIZE + TEXT_PADDING];
+        for (const Ref &ref : all) {
+            int n = parts[ref.part]->Words(ref.entry, words);
+            Arrange(words, n);
+            size_t size = RenderLine(c_, words, n, given_, blanks_, line);
+            bool going = output.ranked != nullptr
+                             ? output.ranked(output.context, line, size, ref.entry.cost)
+                             : output.line(output.context, line, size);
+            if (!going)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    const Candidates &c_;
+    Counts given_;
+    int blanks_;
+    const std::vector<int> &pattern_;
+    KnownPhrases *known_;
+};
 
 // Candidates grouped by their letter-count vector (anagrams of each other),
 // found by the vector's hash.
@@ -361,6 +816,28 @@ struct AnagramTable {
     }
 };
 
+// What one phrase search walks: the letters (and blanks) left for the slots,
+// the slots' lengths (0 for any), a candidate every line holds besides them
+// (or -1) and the pattern it was taken from (empty without one), which places
+// it in the line; and the query as given, which tells the blanks in a line.
+struct PhraseQuery {
+    Counts q;
+    int letters = 0, blanks = 0;
+    std::vector<int> slots;
+    int32_t fixed = -1;
+    std::vector<int> pattern;
+    Counts given;
+    int givenBlanks = 0;
+};
+
+// Where a ranked walk's lines go: what the walker found them, and in which
+// run of first words (which places them among the other threads' lines).
+struct RankedSink {
+    RankedLines *lines;
+    KnownPhrases *known;
+    uint64_t block = 0, seq = 0;
+};
+
 // One phrase search: the candidates, the table, and for each level of the
 // walk the candidates that still fit, split into one run per word length
 // that the slots still to fill can take (one run in all without a pattern).
@@ -371,25 +848,28 @@ public:
     {
     }
 
-    // slotLength: each slot's length, 0 for any. fixedWord: a candidate every
-    // line holds besides the slots, or -1; fullPattern: the pattern it was
-    // taken from (empty without one), which places it in the line.
-    bool Run(const Counts &q, int letters, int blanks, const std::vector<int> &slotLength,
-             int32_t fixedWord, const std::vector<int> &fullPattern)
+    bool Run(const PhraseQuery &query)
     {
-        if (!Prepare(q, letters, blanks, slotLength, fixedWord, fullPattern))
+        if (!Prepare(query))
             return !stopped_;
         return Walk(0, FirstWords());
     }
 
+    // Lines go to sink, to be ranked, instead of to the output.
+    void RankInto(RankedSink *sink) { ranked_ = sink; }
+
     // Sets the walk up; false when there is nothing to walk (the fixed word
     // alone was the phrase, and has been written, or no slot is left).
-    bool Prepare(const Counts &q, int letters, int blanks, const std::vector<int> &slotLength,
-                 int32_t fixedWord, const std::vector<int> &fullPattern)
+    bool Prepare(const PhraseQuery &query)
     {
+        const std::vector<int> &slotLength = query.slots;
+        const Counts &q = query.q;
+        int letters = query.letters, blanks = query.blanks;
         slots_ = (int)slotLength.size();
-        fixedWord_ = fixedWord;
-        fullPattern_ = fullPattern;
+        fixedWord_ = query.fixed;
+        fullPattern_ = query.pattern;
+        given_ = query.given;
+        givenBlanks_ = query.givenBlanks;
         q_ = q;
         letters_ = letters;
         blanks_ = blanks;
@@ -577,6 +1057,29 @@ private:
     bool Emit(int depth)
     {
         uint32_t words[SEARCH_MAX_LETTERS + 1];
+        int n = LineWords(depth, words);
+        if (ranked_ != nullptr) {
+            uint32_t cost = 0;
+            for (int k = 0; k < n; k++)
+                cost += c_.cost[words[k]];
+            const uint32_t *order;
+            if (!ranked_->known->Find(words, n, &order))
+                cost |= NOT_KNOWN;
+            ranked_->lines->Add(words, n, cost, ranked_->block << 40 | ranked_->seq++);
+            return true;
+        }
+        char line[LINE_SIZE + TEXT_PADDING];
+        size_t size = RenderLine(c_, words, n, given_, givenBlanks_, line);
+        if (!output_.line(output_.context, line, size))
+            stopped_ = true;
+        return !stopped_;
+    }
+
+    // The words of the line of stack_[0..depth-1] and the fixed word, if
+    // any, in their order: alphabetical, or the pattern's with words of one
+    // length alphabetical among themselves.
+    int LineWords(int depth, uint32_t *words)
+    {
         int n = 0;
         for (int k = 0; k < depth; k++)
             words[n++] = stack_[k];
@@ -611,22 +1114,7 @@ private:
             }
             memcpy(words, placed, sizeof(uint32_t) * n);
         }
-        // Words are copied 16 bytes at a time (the text is padded for it).
-        char line[LINE_SIZE + TEXT_PADDING];
-        size_t size = 0;
-        for (int k = 0; k < n; k++) {
-            const char *text = c_.Text(words[k]);
-            size_t length = c_.length[words[k]];
-            for (size_t at = 0; at < length; at += TEXT_PADDING)
-                memcpy(line + size + at, text + at, TEXT_PADDING);
-            size += length;
-            line[size++] = ' ';
-        }
-        if (n > 0)
-            size--;
-        if (!output_.line(output_.context, line, size))
-            stopped_ = true;
-        return !stopped_;
+        return n;
     }
 
 public:
@@ -642,6 +1130,9 @@ private:
     uint32_t walkFirst_ = 0, walkLast_ = 0;  // the first words walked
     int32_t fixedWord_ = -1;
     std::vector<int> fullPattern_;
+    Counts given_;                            // the query as given
+    int givenBlanks_ = 0;
+    RankedSink *ranked_ = nullptr;
     std::vector<int> runLength_, slotRun_, previousSame_;
     std::vector<uint8_t> neededAfter_;
     std::vector<uint32_t> lists_, runAt_, stack_;
@@ -662,11 +1153,10 @@ public:
     {
     }
 
-    bool Run(const Counts &q, int letters, int blanks, const std::vector<int> &slots,
-             int32_t fixed, const std::vector<int> &pattern, int workers)
+    bool Run(const PhraseQuery &query, int workers)
     {
         PhraseWalk first(c_, table_, output_);
-        if (!first.Prepare(q, letters, blanks, slots, fixed, pattern))
+        if (!first.Prepare(query))
             return !first.Stopped();
         firstWords_ = first.FirstWords();
         blocks_.assign(std::min<uint32_t>(firstWords_, (uint32_t)(workers * BLOCKS_PER_WORKER)),
@@ -674,7 +1164,7 @@ public:
         window_ = (uint32_t)(BLOCK_WINDOW * workers);
         std::vector<std::thread> pool;
         for (int k = 0; k < workers; k++)
-            pool.emplace_back([&] { Work(q, letters, blanks, slots, fixed, pattern); });
+            pool.emplace_back([&] { Work(query); });
 
         bool whole = true;
         for (uint32_t b = 0; b < blocks_.size() && whole; b++) {
@@ -773,13 +1263,12 @@ private:
         return true;
     }
 
-    void Work(const Counts &q, int letters, int blanks, const std::vector<int> &slots,
-              int32_t fixed, const std::vector<int> &pattern)
+    void Work(const PhraseQuery &query)
     {
         Collector into = {this, 0, false};
         SearchOutput output = {Collect, nullptr, &into};
         PhraseWalk walk(c_, table_, output);
-        walk.Prepare(q, letters, blanks, slots, fixed, pattern);
+        walk.Prepare(query);
         for (;;) {
             uint32_t b = next_.fetch_add(1);
             if (b >= blocks_.size())
@@ -810,6 +1299,93 @@ private:
     uint32_t written_ = 0;            // runs written, under lock_
     std::atomic<uint32_t> next_{0};   // the next run a thread takes
     std::atomic<bool> stop_{false};   // the writer is done, or was stopped
+};
+
+// A ranked search's walk, shared among threads by runs of first words: each
+// thread ranks its own lines, so no thread waits for another, and the runs'
+// numbers order the lines as one thread would have found them.
+class RankedParallelWalk {
+public:
+    RankedParallelWalk(const Candidates &c, const AnagramTable &table, const SearchOutput &output)
+        : c_(c), table_(table), output_(output)
+    {
+    }
+
+    // Walks into one RankedLines a thread, in parts.
+    void Run(const PhraseQuery &query, const Ranking *ranking, long limit, int workers,
+             std::vector<std::unique_ptr<RankedLines>> *parts)
+    {
+        SearchOutput quiet = {nullptr, nullptr, nullptr};
+        PhraseWalk first(c_, table_, quiet);
+        RankedLines firstLines(c_.Count(), limit);
+        KnownPhrases firstKnown(c_, ranking, query.given, query.givenBlanks);
+        RankedSink sink = {&firstLines, &firstKnown};
+        first.RankInto(&sink);
+        if (!first.Prepare(query)) {
+            parts->push_back(std::unique_ptr<RankedLines>(new RankedLines(std::move(firstLines))));
+            return;
+        }
+        firstWords_ = first.FirstWords();
+        blocks_ = std::min<uint32_t>(firstWords_, (uint32_t)(workers * BLOCKS_PER_WORKER));
+        for (int k = 0; k < workers; k++)
+            parts->push_back(std::unique_ptr<RankedLines>(new RankedLines(c_.Count(), limit)));
+        std::vector<std::thread> pool;
+        for (int k = 0; k < workers; k++) {
+            RankedLines *into = (*parts)[k].get();
+            pool.emplace_back([this, &query, ranking, into] { Work(query, ranking, into); });
+        }
+        {
+            std::unique_lock<std::mutex> hold(lock_);
+            while (finished_ < workers) {
+                changed_.wait_for(hold, std::chrono::milliseconds(100));
+                if (output_.progress != nullptr) {
+                    uint32_t taken = std::min<uint32_t>(next_.load(), blocks_);
+                    hold.unlock();
+                    output_.progress(output_.context, Start(taken == 0 ? 0 : taken - 1),
+                                     firstWords_);
+                    hold.lock();
+                }
+            }
+        }
+        for (std::thread &t : pool)
+            t.join();
+    }
+
+private:
+    uint32_t Start(uint32_t b) const
+    {
+        return (uint32_t)((uint64_t)firstWords_ * b / blocks_);
+    }
+
+    void Work(const PhraseQuery &query, const Ranking *ranking, RankedLines *into)
+    {
+        SearchOutput quiet = {nullptr, nullptr, nullptr};
+        PhraseWalk walk(c_, table_, quiet);
+        KnownPhrases known(c_, ranking, query.given, query.givenBlanks);
+        RankedSink sink = {into, &known};
+        walk.RankInto(&sink);
+        walk.Prepare(query);
+        for (;;) {
+            uint32_t b = next_.fetch_add(1);
+            if (b >= blocks_)
+                break;
+            sink.block = b;
+            sink.seq = 0;
+            walk.Walk(Start(b), Start(b + 1));
+        }
+        std::lock_guard<std::mutex> hold(lock_);
+        finished_++;
+        changed_.notify_all();
+    }
+
+    const Candidates &c_;
+    const AnagramTable &table_;
+    const SearchOutput &output_;
+    uint32_t firstWords_ = 0, blocks_ = 0;
+    std::atomic<uint32_t> next_{0};
+    std::mutex lock_;
+    std::condition_variable changed_;
+    int finished_ = 0;
 };
 
 #endif
@@ -870,8 +1446,27 @@ bool ParsePattern(const char *text, std::vector<int> *lengths, std::string *erro
             p++;
         if (*p == '\0')
             break;
+        if (*p == '_') {
+            // A word's blanks, as the puzzle prints them.
+            long value = 0;
+            while (*p == '_' && value <= SEARCH_MAX_LETTERS) {
+                value++;
+                p++;
+            }
+            if (value > SEARCH_MAX_LETTERS) {
+                *error = "a word length in a pattern is 1 to " + std::to_string(SEARCH_MAX_LETTERS);
+                return false;
+            }
+            if (*p != '\0' && *p != ' ' && *p != ',') {
+                *error = "a pattern's blanks (_) end at a space or a comma";
+                return false;
+            }
+            lengths->push_back((int)value);
+            continue;
+        }
         if (*p < '0' || *p > '9') {
-            *error = "a pattern holds word lengths (numbers), with spaces or commas between";
+            *error = "a pattern holds word lengths, as numbers (\"4 3\") or blanks "
+                     "(\"____ ___\"), with spaces or commas between them";
             return false;
         }
         long value = 0;
@@ -902,11 +1497,29 @@ bool SearchWithin(const WordList &list, const SearchLetters &letters,
     for (int n = std::max(options.minLength, 1); n <= letters.letters + letters.blanks; n++)
         lengthOk[n] = true;
     Candidates c;
-    if (!Listed(output, FilterCandidates(list, q, letters.blanks, lengthOk, &c)))
+    WordCounts counts = FilterCandidates(list, q, letters.blanks, lengthOk, &c);
+    if (!Listed(output, counts))
         return false;
 
-    for (uint32_t i = 0; i < c.Count(); i++) {
-        if (!output.line(output.context, c.Text(i), c.length[i]))
+    // Longest first; then alphabetical, or most common first when ranked.
+    std::vector<uint32_t> order(c.Count());
+    std::iota(order.begin(), order.end(), 0u);
+    if (options.ranking != nullptr) {
+        Weigh(list, counts, *options.ranking, &c);
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            return c.length[a] != c.length[b] ? c.length[a] > c.length[b] : c.cost[a] < c.cost[b];
+        });
+    }
+    long written = 0;
+    char line[LINE_SIZE + TEXT_PADDING];
+    for (uint32_t i : order) {
+        if (options.ranking != nullptr && options.limit > 0 && written++ >= options.limit)
+            break;
+        size_t size = RenderLine(c, &i, 1, q, letters.blanks, line);
+        bool going = options.ranking != nullptr && output.ranked != nullptr
+                         ? output.ranked(output.context, line, size, c.cost[i])
+                         : output.line(output.context, line, size);
+        if (!going)
             return false;
     }
     return true;
@@ -927,27 +1540,34 @@ bool SearchPhrase(const WordList &list, const SearchLetters &letters,
         for (int n : options.pattern)
             lengthOk[n] = n >= options.minLength && n <= total;
     }
-    Counts q = CountsOf(letters);
+    PhraseQuery query;
+    query.q = query.given = CountsOf(letters);
+    query.givenBlanks = letters.blanks;
     Candidates c;
-    if (!Listed(output, FilterCandidates(list, q, letters.blanks, lengthOk, &c)))
+    WordCounts counts = FilterCandidates(list, query.q, letters.blanks, lengthOk, &c);
+    if (!Listed(output, counts))
         return false;
     AnagramTable table;
     table.Build(c);
+    if (options.ranking != nullptr)
+        Weigh(list, counts, *options.ranking, &c);
 
-    std::vector<int> slots = options.pattern;
-    if (slots.empty())
-        slots.assign((size_t)std::max(0, std::min(options.maxWords, total)), 0);
-    int rest = letters.letters;
-    int blanks = letters.blanks;
-    int32_t fixed = -1;
+    query.slots = options.pattern;
+    if (query.slots.empty())
+        query.slots.assign((size_t)std::max(0, std::min(options.maxWords, total)), 0);
+    query.letters = letters.letters;
+    query.blanks = letters.blanks;
+    query.pattern = options.pattern;
     if (!options.with.empty()) {
-        fixed = FindCandidate(c, UpperCased(options.with));
+        int32_t fixed = FindCandidate(c, UpperCased(options.with));
         if (fixed < 0)
             return true;  // not a word these letters can spell: no phrase holds it
-        int used = Excess(c.counts[fixed], q);
-        q = Minus(q, c.counts[fixed]);
-        rest -= c.length[fixed] - used;
-        blanks -= used;
+        int used = Excess(c.counts[fixed], query.q);
+        query.q = Minus(query.q, c.counts[fixed]);
+        query.letters -= c.length[fixed] - used;
+        query.blanks -= used;
+        query.fixed = fixed;
+        std::vector<int> &slots = query.slots;
         std::vector<int>::iterator slot =
             options.pattern.empty() ? slots.begin()
                                     : std::find(slots.begin(), slots.end(), (int)c.length[fixed]);
@@ -955,17 +1575,46 @@ bool SearchPhrase(const WordList &list, const SearchLetters &letters,
             return true;
         slots.erase(slot);
     }
+    int workers = 0;
 #if defined(SEARCH_THREADS)
-    int workers = options.threads > 0 ? options.threads - 1
-                                      : std::min((int)std::thread::hardware_concurrency() - 1,
-                                                 PARALLEL_WORKERS);
-    if (workers > 0 && (int)slots.size() >= PARALLEL_SLOTS) {
-        ParallelWalk walk(c, table, output);
-        return walk.Run(q, rest, blanks, slots, fixed, options.pattern, workers);
+    workers = options.threads > 0 ? options.threads - 1
+                                  : std::min((int)std::thread::hardware_concurrency() - 1,
+                                             PARALLEL_WORKERS);
+    if ((int)query.slots.size() < PARALLEL_SLOTS)
+        workers = 0;
+#endif
+    if (options.ranking == nullptr) {
+#if defined(SEARCH_THREADS)
+        if (workers > 0) {
+            ParallelWalk walk(c, table, output);
+            return walk.Run(query, workers);
+        }
+#endif
+        PhraseWalk walk(c, table, output);
+        return walk.Run(query);
+    }
+
+    // Ranked: every line is found first, then the best are written.
+    KnownPhrases known(c, options.ranking, query.given, query.givenBlanks);
+    std::vector<std::unique_ptr<RankedLines>> parts;
+#if defined(SEARCH_THREADS)
+    if (workers > 0) {
+        RankedParallelWalk walk(c, table, output);
+        walk.Run(query, options.ranking, options.limit, workers, &parts);
     }
 #endif
-    PhraseWalk walk(c, table, output);
-    return walk.Run(q, rest, blanks, slots, fixed, options.pattern);
+    if (parts.empty()) {
+        parts.push_back(std::unique_ptr<RankedLines>(new RankedLines(c.Count(), options.limit)));
+        RankedSink sink = {parts[0].get(), &known};
+        PhraseWalk walk(c, table, output);
+        walk.RankInto(&sink);
+        walk.Run(query);
+    }
+    std::vector<const RankedLines *> view;
+    for (const std::unique_ptr<RankedLines> &part : parts)
+        view.push_back(part.get());
+    RankedWriter writer(c, query.given, query.givenBlanks, options.pattern, &known);
+    return writer.Write(view, options.limit, output);
 }
 
 bool WordListHolds(const WordList &list, const std::string &word)

@@ -18,12 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "search/ranking.h"
 #include "search/word_list.h"
 
 #define SEARCH_ALPHABET 26     // letters 'A'..'Z'
 #define SEARCH_MAX_LETTERS 64  // letters and blanks in one query
 #define SEARCH_MAX_BLANKS 2    // '?' in one query: each multiplies the words that can take part
 #define SEARCH_BLANK '?'       // stands for any one letter
+#define SEARCH_NOT_KNOWN 0x80000000u  // in a ranked line's cost: not a known phrase
 
 // The letters of a query, counted.
 struct SearchLetters {
@@ -55,6 +57,10 @@ struct SearchOptions {
     std::vector<int> pattern;  // the phrase's word lengths in order, or empty
     std::string with;          // a word every phrase must hold, or empty
     int threads = 0;           // most threads for a phrase of 4 words or more; 0 chooses
+    // When set, the best lines first (see Ranking), all found before any is
+    // written; else the order below, each line written as it is found.
+    const Ranking *ranking = nullptr;
+    long limit = -1;           // ranked: only the best `limit` lines; -1 all
 };
 
 // Where the answers go. `line` gets each answer, words upper-cased and
@@ -68,6 +74,10 @@ struct SearchOutput {
     // When set, told what the list held once it has been read, before any
     // line; returning false ends the search there.
     bool (*listed)(void *context, const WordCounts &counts) = nullptr;
+    // When set, a ranked search hands each line here, with its cost, in
+    // place of `line`: lower is better, and a line that is not a known
+    // phrase has SEARCH_NOT_KNOWN set.
+    bool (*ranked)(void *context, const char *text, size_t length, uint32_t cost) = nullptr;
 };
 
 // Every word spelled from some of the letters, each letter used at most as

@@ -1,6 +1,7 @@
 // Tests of the searches: each is held to the brute-force reference over a
 // small list, then the order and the stopping that the reference leaves open.
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,49 @@ SearchLetters Letters(const char *text)
     unsigned char bad;
     EXPECT_EQ(ParseLetters(text, &letters, &bad), LETTERS_OK) << text;
     return letters;
+}
+
+std::string Upper(std::string line)
+{
+    for (char &ch : line)
+        ch = ch >= 'a' && ch <= 'z' ? (char)(ch - 'a' + 'A') : ch;
+    return line;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> lines, bool upper = false)
+{
+    for (std::string &line : lines)
+        line = upper ? Upper(line) : line;
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// A ranking that knows some words of LIST as common, and one phrase.
+const Ranking &TestRanking()
+{
+    static Ranking ranking;
+    static bool made = false;
+    if (!made) {
+        WordList list;
+        WordListFromText(LIST, &list);
+        bool all[WORD_LENGTH_CAP + 1];
+        std::fill(all, all + WORD_LENGTH_CAP + 1, true);
+        std::vector<uint16_t> costs(200, 0);
+        const char *common[] = {"a", "at", "it", "tea", "eat", "ten", "net", "listen", "silent",
+                                "set", "sea", "tan", "ant"};
+        ScanWords(list, all, [&](const WordChunk &chunk) {
+            for (int k = 0; k < chunk.count; k++) {
+                std::string word(list.text + chunk.start[k], chunk.length[k]);
+                uint16_t cost = 120;
+                for (size_t m = 0; m < sizeof common / sizeof *common; m++)
+                    cost = word == common[m] ? (uint16_t)(40 + 4 * m) : cost;
+                costs[chunk.line[k]] = cost;
+            }
+        });
+        ranking.FromText(LIST, WeightsFile(LIST, sizeof LIST - 1, costs), "aeeinsttt\tten at sites\n");
+        made = true;
+    }
+    return ranking;
 }
 
 Found Phrase(const WordList &list, const char *letters, const SearchOptions &options)
@@ -119,13 +163,34 @@ TEST_F(SearchTest, PhrasesAgreeWithTheBruteForceReference)
     for (const Case &c : cases) {
         Found f = Phrase(list, c.letters, c.options);
         EXPECT_TRUE(f.finished);
-        std::vector<std::string> sorted = f.lines;
-        std::sort(sorted.begin(), sorted.end());
+        std::vector<std::string> sorted = Sorted(f.lines, true);
         EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
             << c.letters << ": a line came out twice";
         EXPECT_EQ(sorted, ReferencePhrase(words, c.letters, c.options))
             << c.letters << " words " << c.options.maxWords << " with '" << c.options.with
             << "' pattern of " << c.options.pattern.size();
+        // Ranked, the same lines; words of a line may trade places, in a
+        // pattern's places of one length only.
+        SearchOptions ranked = c.options;
+        ranked.ranking = &TestRanking();
+        Found best = Phrase(list, c.letters, ranked);
+        EXPECT_TRUE(best.finished);
+        auto words = [](const std::string &line) {
+            std::vector<std::string> out;
+            std::istringstream in(line);
+            for (std::string word; in >> word;)
+                out.push_back(word);
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        std::vector<std::vector<std::string>> a, b;
+        for (const std::string &line : f.lines)
+            a.push_back(words(line));
+        for (const std::string &line : best.lines)
+            b.push_back(words(line));
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        EXPECT_EQ(a, b) << c.letters;
     }
 }
 
@@ -142,7 +207,46 @@ TEST_F(SearchTest, WithinAgreesWithTheBruteForceReference)
     for (const Case &c : cases) {
         Found f = Within(list, c.letters, c.minLength);
         EXPECT_TRUE(f.finished);
-        EXPECT_EQ(f.lines, ReferenceWithin(words, c.letters, c.minLength)) << c.letters;
+        std::vector<std::string> upper;
+        for (const std::string &line : f.lines)
+            upper.push_back(Upper(line));
+        EXPECT_EQ(upper, ReferenceWithin(words, c.letters, c.minLength)) << c.letters;
+        SearchOptions ranked;
+        ranked.minLength = c.minLength;
+        ranked.ranking = &TestRanking();
+        Found best;
+        SearchOutput output = {Collect, nullptr, &best.lines};
+        EXPECT_TRUE(SearchWithin(list, Letters(c.letters), ranked, output));
+        EXPECT_EQ(Sorted(best.lines), Sorted(f.lines)) << c.letters;
+    }
+}
+
+TEST_F(SearchTest, BlanksShowAsTheLettersTheyStoodForInLowerCase)
+{
+    // The blank's letter in lower case; where the word holds it more than
+    // once, its last copy; across a line, the last copies.
+    struct Case {
+        const char *letters;
+        bool phrase;
+        const char *line;
+    };
+    const Case cases[] = {
+        {"lis?en", false, "LIStEN"}, {"tenan?", true, "TENANt"}, {"tena?t", true, "TENAnT"},
+        {"??", true, "at"},          {"tea t?n", true, "TEA TeN"},
+    };
+    for (const Case &c : cases) {
+        SearchOptions options = Options(2);
+        for (const Ranking *ranking : {(const Ranking *)nullptr, &TestRanking()}) {
+            options.ranking = ranking;
+            Found f;
+            SearchOutput output = {Collect, nullptr, &f.lines};
+            if (c.phrase)
+                SearchPhrase(list, Letters(c.letters), options, output);
+            else
+                SearchWithin(list, Letters(c.letters), options, output);
+            EXPECT_NE(std::find(f.lines.begin(), f.lines.end(), c.line), f.lines.end())
+                << c.letters << (ranking ? " ranked" : "");
+        }
     }
 }
 
@@ -190,6 +294,16 @@ TEST(SearchThreads, GiveTheSameLinesInTheSameOrderAsOneThread)
         Found alone = Phrase(list, letters, one);
         Found shared = Phrase(list, letters, many);
         EXPECT_EQ(shared.lines, alone.lines) << letters;
+        // Ranked, with no word known (fewer words rank higher) and so many
+        // ties, which keep the order one thread finds the lines in.
+        Ranking none;
+        one.ranking = many.ranking = &none;
+        Found ranked = Phrase(list, letters, one);
+        EXPECT_EQ(Sorted(ranked.lines), Sorted(alone.lines)) << letters;
+        EXPECT_EQ(Phrase(list, letters, many).lines, ranked.lines) << letters;
+        many.limit = 1000;
+        ranked.lines.resize(std::min<size_t>(1000, ranked.lines.size()));
+        EXPECT_EQ(Phrase(list, letters, many).lines, ranked.lines) << letters;
     }
 
     // Stopped early, at a few lines or at many, the threads stop too, and

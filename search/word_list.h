@@ -1,4 +1,6 @@
-// The plain word list that the searches read: one word a line. The file is
+// The plain word list that the searches read: one word a line, or a word
+// and how often it is used (its count), after a tab or spaces, as frequency
+// lists are written. The file is
 // mapped into memory and read in place, a block of bytes at a time, by each
 // query; nothing is copied or indexed, because on a first run every fresh
 // page of memory costs more than a pass over the bytes.
@@ -35,7 +37,11 @@ struct WordList {
 struct WordCounts {
     long words = 0;    // lines that are words
     long skipped = 0;  // lines that are not words (empty lines are neither)
+    long counted = 0;  // words given with a count
+    double total = 0;  // the counts added up
 };
+
+#define WORD_COUNT_CAP 1e18  // a count's digits beyond this are not read: ranking needs no more
 
 // Reads the list at path into *list: a regular file, or a pipe (read whole,
 // within LINE_CAP bytes a line and WORD_LIST_PIPE_CAP in all; a named pipe
@@ -77,19 +83,47 @@ inline void ClassifyWordBlock(const unsigned char *p, uint64_t *lineEnds, uint64
 
 #define WORD_CHUNK 512  // words handed out at a time (a few more at times)
 
-// The words of one chunk: where each starts in the list's text, and its
-// length (at most WORD_LENGTH_CAP).
+// The words of one chunk: where each starts in the list's text, its length
+// (at most WORD_LENGTH_CAP), its line (from 0) and its count (0 for none).
 struct WordChunk {
     uint32_t start[WORD_CHUNK + WORD_BLOCK_SIZE];  // a block's lines past a full chunk
+    uint32_t line[WORD_CHUNK + WORD_BLOCK_SIZE];
+    double frequency[WORD_CHUNK + WORD_BLOCK_SIZE];
     uint8_t length[WORD_CHUNK + WORD_BLOCK_SIZE];
     int count;
 };
 
+// The letters at the start of a line of n bytes that holds a word and its
+// count ("word<TAB>123", "word 123", a CR at the end allowed), or 0 when it
+// is not such a line; *frequency is the count.
+inline size_t WordWithCount(const unsigned char *line, size_t n, double *frequency)
+{
+    if (n > 0 && line[n - 1] == '\r')
+        n--;
+    size_t letters = 0;
+    while (letters < n && (unsigned)((line[letters] | 0x20) - 'a') < 26)
+        letters++;
+    size_t at = letters;
+    while (at < n && (line[at] == '\t' || line[at] == ' '))
+        at++;
+    if (letters == 0 || at == letters || at == n)
+        return 0;
+    double value = 0;
+    for (; at < n; at++) {
+        if (line[at] < '0' || line[at] > '9')
+            return 0;
+        if (value < WORD_COUNT_CAP)
+            value = value * 10 + (line[at] - '0');
+    }
+    *frequency = value;
+    return letters;
+}
+
 // Hands out, a chunk at a time to take(const WordChunk &), each line that is
 // a word of a length for which lengthOk[length] is true, in list order. A
 // word is a line of the letters a-z or A-Z only (a CR before its LF is
-// allowed); empty lines are passed over, other lines are skipped and
-// counted. Only line ends and the rare bytes that are not letters cost any
+// allowed), or such letters and a count (WordWithCount); empty lines are
+// passed over, other lines are skipped and counted. Only line ends and the rare bytes that are not letters cost any
 // work of their own, and a line of the wrong length costs no branch.
 template <typename Take>
 WordCounts ScanWords(const WordList &list, const bool *lengthOk, Take take)
@@ -105,14 +139,16 @@ WordCounts ScanWords(const WordList &list, const bool *lengthOk, Take take)
     long empty = 0;
     // Ends the line at lineStart with its letters ending at lineEnd, and
     // starts the next at `next`; a line of no letters is passed over.
-    auto endLine = [&](size_t lineEnd, size_t next) {
+    auto endLine = [&](size_t lineEnd, size_t next, double frequency) {
         size_t n = lineEnd - lineStart;
         uint8_t kept = (uint8_t)(n < WORD_LENGTH_CAP ? n : WORD_LENGTH_CAP);
-        lines++;
-        empty += n == 0;
         chunk.start[chunk.count] = (uint32_t)lineStart;
+        chunk.line[chunk.count] = (uint32_t)lines;
+        chunk.frequency[chunk.count] = frequency;
         chunk.length[chunk.count] = kept;
         chunk.count += lengthOk[kept] & (n != 0);
+        lines++;
+        empty += n == 0;
         lineStart = next;
     };
     for (size_t b = 0; b < size || lineStart < size; b += WORD_BLOCK_SIZE) {
@@ -132,7 +168,7 @@ WordCounts ScanWords(const WordList &list, const bool *lengthOk, Take take)
             // The usual block: letters and line ends only.
             for (; ends != 0; ends &= ends - 1) {
                 size_t lineEnd = b + (unsigned)__builtin_ctzll(ends);
-                endLine(lineEnd, lineEnd + 1);
+                endLine(lineEnd, lineEnd + 1, 0);
             }
         } else {
             for (uint64_t events = ends | rest; events != 0; events &= events - 1) {
@@ -146,12 +182,21 @@ WordCounts ScanWords(const WordList &list, const bool *lengthOk, Take take)
                     lineEnd--;  // a CRLF line end; its CR was counted among the others
                     others--;
                 }
-                if (others != 0) {
+                double frequency = 0;
+                size_t letters = 0;
+                if (others != 0)
+                    letters = WordWithCount(text + lineStart, b + k - lineStart, &frequency);
+                if (letters != 0) {
+                    counts.counted++;
+                    counts.total += frequency;
+                    others = 0;
+                    endLine(lineStart + letters, b + k + 1, frequency);
+                } else if (others != 0) {
                     counts.skipped++;
                     others = 0;
-                    endLine(lineStart, b + k + 1);  // passed over like an empty line
+                    endLine(lineStart, b + k + 1, 0);  // passed over like an empty line
                 } else {
-                    endLine(lineEnd, b + k + 1);
+                    endLine(lineEnd, b + k + 1, 0);
                 }
             }
         }

@@ -165,6 +165,15 @@ std::string InstalledDataFolder(const char *argv0)
 #endif
 }
 
+void LoadRanking(const char *argv0, Ranking *ranking)
+{
+    std::string folder = InstalledDataFolder(argv0);
+    std::vector<std::string> notes;
+    ranking->Load(folder.empty() ? std::string(".") : folder, &notes);
+    for (const std::string &note : notes)
+        fprintf(stderr, TOOL ": %s: answers are ranked without it\n", note.c_str());
+}
+
 namespace {
 
 // The data folder's list.
@@ -295,16 +304,30 @@ bool Search(const SearchRequest &request, const WordList &list, const SearchLett
             Output *out)
 {
     SearchOutput output = {TakeLine, TakeProgress, out, TakeListed};
+    SearchOptions options = request.options;
+    static Ranking ranking;  // read once, for every query
+    static bool rankingRead = false;
+    if (!request.alphabetical) {
+        if (!rankingRead)
+            LoadRanking(request.argv0, &ranking);
+        rankingRead = true;
+        options.ranking = &ranking;
+        options.limit = request.limit;
+    }
     out->Start();
-    bool finished = request.kind == SEARCH_WITHIN
-                        ? SearchWithin(list, letters, request.options, output)
-                        : SearchPhrase(list, letters, request.options, output);
+    bool finished = request.kind == SEARCH_WITHIN ? SearchWithin(list, letters, options, output)
+                                                  : SearchPhrase(list, letters, options, output);
     out->Finish();
     (void)finished;  // stopped by the limit or by the output: told apart by out
     return !out->closed && !out->failed && !out->emptyList;
 }
 
 }  // namespace
+
+bool OpenSearchList(const SearchRequest &request, WordList *list)
+{
+    return OpenList(request, list);
+}
 
 std::string NameCharacter(const char *text, size_t left)
 {

@@ -23,6 +23,7 @@ struct SearchRequest {
     const char *dir = nullptr;      // --dir DIR, or null
     const char *argv0 = nullptr;    // how the program was started
     long limit = -1;                // --limit N, or -1 for no limit
+    bool alphabetical = false;      // --sort alpha: as found, not best first
     SearchOptions options;
 };
 
@@ -45,5 +46,17 @@ std::string InstalledDataFolder(const char *argv0);
 // Runs the search and returns the exit status: 0 done, 1 a failure (the
 // list, the output, or a bad line in a batch), 2 a bad query.
 int RunSearch(const SearchRequest &request);
+
+// Finds and reads the word list as the searches do; false (with the message
+// given) on failure.
+bool OpenSearchList(const SearchRequest &request, WordList *list);
+
+// Reads the bundled ranking beside the program; what is missing is said.
+void LoadRanking(const char *argv0, Ranking *ranking);
+
+// Solves a whole jumble (--jumble): each item WORD:MASK, then the final
+// answer of request.options.pattern from the circled letters. Returns the
+// exit status, as RunSearch.
+int RunJumble(const SearchRequest &request, int count, char **items);
 
 #endif

@@ -1,6 +1,7 @@
 // Tests of unmuddle-solve's searches, run as a child process on small word
 // lists written into a fresh temporary folder, and held to the brute-force
 // reference.
+#include <ctype.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -37,6 +38,13 @@ std::vector<std::string> Lines(const std::string &text)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+std::string Upper(std::string text)
+{
+    for (char &ch : text)
+        ch = (char)toupper((unsigned char)ch);
+    return text;
 }
 
 std::vector<std::string> Sorted(std::vector<std::string> lines)
@@ -106,46 +114,62 @@ TEST_F(SearchToolTest, SearchesAgreeWithTheReference)
         {{"--phrase", "??"}, options(3, 1, {}, "")},
     };
     for (const Case &c : cases) {
-        ToolResult r = Run(c.args);
-        EXPECT_EQ(r.status, 0) << c.args[1] << ": " << r.err;
-        EXPECT_EQ(r.err, "");
-        EXPECT_EQ(Sorted(Lines(r.out)), ReferencePhrase(words, c.args[1], c.options))
-            << c.args[1] << " " << c.args[2];
+        // Best first and as found: the same lines, and those of the reference
+        // once the blanks' lower case is set aside.
+        ToolResult ranked = Run(c.args);
+        std::vector<std::string> alpha = c.args;
+        alpha.insert(alpha.end(), {"--sort", "alpha"});
+        ToolResult found = Run(alpha);
+        for (const ToolResult *r : {&ranked, &found}) {
+            EXPECT_EQ(r->status, 0) << c.args[1] << ": " << r->err;
+            EXPECT_EQ(r->err, "");
+        }
+        EXPECT_EQ(Sorted(Lines(ranked.out)), Sorted(Lines(found.out))) << c.args[1];
+        EXPECT_EQ(Sorted(Lines(Upper(found.out))), ReferencePhrase(words, c.args[1], c.options))
+            << c.args[1] << " " << c.args.back();
     }
 
-    ToolResult within = Run({"--within", "Tenant ?", "--min-length", "3"});
+    ToolResult within = Run({"--within", "Tenant ?", "--min-length", "3", "--sort", "alpha"});
     EXPECT_EQ(within.status, 0) << within.err;
-    EXPECT_EQ(Lines(within.out), ReferenceWithin(words, "tenant?", 3));
+    EXPECT_EQ(Lines(Upper(within.out)), ReferenceWithin(words, "tenant?", 3));
 }
 
 TEST_F(SearchToolTest, PrintsPhrasesLongestWordsFirstOrInThePatternsOrder)
 {
     // Phrases with longer words first; each line's words alphabetical.
-    ToolResult r = Run({"--phrase", "tenants"});
+    ToolResult r = Run({"--phrase", "tenants", "--sort", "alpha"});
     EXPECT_EQ(r.out, "TENANTS\nANT NEST\nNAT NEST\nNEST TAN\nANT NETS\nNAT NETS\nNETS TAN\n"
                      "ANT SENT\nNAT SENT\nSENT TAN\nANT TENS\nNAT TENS\nTAN TENS\n");
-    ToolResult pattern = Run({"--phrase", "tenants", "--pattern", "4 3"});
+    ToolResult pattern = Run({"--phrase", "tenants", "--pattern", "4 3", "--sort", "alpha"});
     EXPECT_EQ(pattern.out, "NEST ANT\nNEST NAT\nNEST TAN\nNETS ANT\nNETS NAT\nNETS TAN\n"
                            "SENT ANT\nSENT NAT\nSENT TAN\nTENS ANT\nTENS NAT\nTENS TAN\n");
-    ToolResult within = Run({"--within", "tenants", "--min-length", "4"});
+    ToolResult within = Run({"--within", "tenants", "--min-length", "4", "--sort", "alpha"});
     EXPECT_EQ(within.out, "TENANTS\nTENANT\nANTE\nEATS\nNEAT\nNEST\nNETS\nSEAT\nSENT\nTENS\n");
 }
 
-TEST_F(SearchToolTest, LimitStopsAfterThatManyLines)
+TEST_F(SearchToolTest, LimitStopsAfterThatManyLinesOrKeepsTheBestThatMany)
 {
-    ToolResult r = Run({"--phrase", "tenants", "--limit", "3"});
+    ToolResult r = Run({"--phrase", "tenants", "--limit", "3", "--sort", "alpha"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "TENANTS\nANT NEST\nNAT NEST\n");
-    ToolResult within = Run({"--within", "tenants", "--limit=1"});
+    ToolResult within = Run({"--within", "tenants", "--limit=1", "--sort=alpha"});
     EXPECT_EQ(within.out, "TENANTS\n");
+
+    // Ranked: the best three of all, the same as the first three of all.
+    ToolResult all = Run({"--phrase", "tenants", "--words", "3"});
+    ToolResult best = Run({"--phrase", "tenants", "--words", "3", "--limit", "3"});
+    std::vector<std::string> lines = Lines(all.out);
+    ASSERT_GT(lines.size(), 3u);
+    lines.resize(3);
+    EXPECT_EQ(Lines(best.out), lines);
 }
 
 TEST_F(SearchToolTest, ReadsABatchFromStandardInputAndGoesOnAfterABadLine)
 {
     const std::string input = "tenet\nbad1\r\nt?n\n\nnet\n";
-    ToolResult r = Run({"--within", "-", "--min-length", "3"}, &input);
+    ToolResult r = Run({"--within", "-", "--min-length", "3", "--sort", "alpha"}, &input);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "NET\nTEN\n\n\nANT\nNAT\nNET\nTAN\nTEN\n\n\nNET\nTEN\n\n");
+    EXPECT_EQ(r.out, "NET\nTEN\n\n\naNT\nNaT\nNeT\nTaN\nTeN\n\n\nNET\nTEN\n\n");
     EXPECT_EQ(r.err, "unmuddle-solve: line 2: '1' is not a letter, '?' or a space\n"
                      "unmuddle-solve: line 4: no letters\n");
 
@@ -249,7 +273,7 @@ TEST_F(SearchToolTest, SkippedLinesAreCountedOnceAndTheRestIsUsed)
 {
     Write(dir / "work" / "words.txt", "Tea\r\nit's\neat\n\nx-ray\nate\n");
     const std::string input = "tea\neat\n";
-    ToolResult r = Run({"--within", "-"}, &input);
+    ToolResult r = Run({"--within", "-", "--sort", "alpha"}, &input);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "ATE\nEAT\nTEA\n\nATE\nEAT\nTEA\n\n");
     EXPECT_EQ(r.err, "unmuddle-solve: skipped 2 lines of words.txt that are not words\n");
@@ -333,7 +357,7 @@ TEST_F(SearchToolTest, AClosedPipeEndsTheSearchQuietly)
         if (chdir((dir / "work").c_str()) != 0)
             _exit(126);
         execl(SOLVE_PATH, SOLVE_PATH, "--phrase", "abcdefghijklmnop", "--words", "16",
-              (char *)nullptr);
+              "--sort", "alpha", (char *)nullptr);
         _exit(127);
     }
     close(out[1]);
@@ -367,7 +391,7 @@ TEST_F(SearchToolTest, ShowsProgressOnATerminalOnlyWhileALongSearchRuns)
         if (chdir((dir / "work").c_str()) != 0)
             _exit(126);
         execl(SOLVE_PATH, SOLVE_PATH, "--phrase", "abcdefghijklmnop", "--words", "16",
-              "--limit", "200000", (char *)nullptr);
+              "--limit", "200000", "--sort", "alpha", (char *)nullptr);
         _exit(127);
     }
     close(out[1]);
@@ -398,3 +422,40 @@ TEST_F(SearchToolTest, ShowsProgressOnATerminalOnlyWhileALongSearchRuns)
 }
 
 }  // namespace
+
+TEST_F(SearchToolTest, SolvesAWholeJumbleInOneCall)
+{
+    // TCA has two answers whose circled letters differ (A, C), as has ODG
+    // (D, G): only ACT and DOG give a word of the pattern.
+    Write(dir / "work" / "words.txt", "act\ncat\ndog\ngod\nad\nit\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;  // err: a fragment
+    };
+    const Case cases[] = {
+        {{"--pattern", "__", "--jumble", "tca:O..", "odg:o.."},
+         0,
+         "TCA: ACT CAT\nODG: DOG GOD\n\nAD (ACT DOG)\n",
+         "the circled letters of CAT GOD (CG) fit no phrase"},
+        {{"--pattern", "2", "--jumble", "tca:..O", "odg:O.."}, 1, "TCA: ACT CAT\nODG: DOG GOD\n\n",
+         "fit no phrase"},
+        {{"--pattern", "2", "--jumble", "tca:O.", "odg:O.."}, 2, "",
+         "the mask of TCA has 2 boxes, but the word has 3 letters"},
+        {{"--pattern", "3", "--jumble", "tca:O..", "odg:O.."}, 2, "",
+         "the masks circle 2 letters, but the pattern has 3"},
+        {{"--pattern", "2", "--jumble", "xyz:O..", "odg:O.."}, 1, "XYZ:\nODG: DOG GOD\n\n",
+         "word 1, XYZ, has no answer"},
+        {{"--jumble", "tca:O.."}, 2, "", "--jumble needs --pattern"},
+    };
+    for (const Case &c : cases) {
+        ToolResult r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args.back();
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+    // One answer to each word: no choices shown.
+    Write(dir / "work" / "words.txt", "act\ndog\nad\n");
+    ToolResult single = Run({"--pattern", "2", "--jumble", "tca:O..", "odg:O.."});
+    EXPECT_EQ(single.out, "TCA: ACT\nODG: DOG\n\nAD\n");
+}

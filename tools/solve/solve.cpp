@@ -31,10 +31,12 @@ static void PrintHelp(void) {
         "Usage: " TOOL " [--dir DIR] WORD...\n"
         "       " TOOL " [--dir DIR] --practice MIN MAX\n"
         "       " TOOL " [--list FILE] --within LETTERS [--min-length N]\n"
-        "                      [--limit N]\n"
+        "                      [--limit N] [--sort alpha]\n"
         "       " TOOL " [--list FILE] --phrase LETTERS\n"
         "                      [--words N | --pattern LENGTHS] [--with WORD]\n"
-        "                      [--min-length N] [--limit N]\n"
+        "                      [--min-length N] [--limit N] [--sort alpha]\n"
+        "       " TOOL " [--list FILE] --pattern LENGTHS [--limit N]\n"
+        "                      --jumble WORD:MASK...\n"
         "       " TOOL " --version\n"
         "\n"
         "Solves scrambled words as the Solve button of Un-Muddle does. Each WORD\n"
@@ -62,27 +64,38 @@ static void PrintHelp(void) {
         "  --version           show the version\n"
         "  --                  end of options, for a word that starts with '-'\n"
         "\n"
-        "Searches, on a plain word list (one word a line), one answer a line:\n"
+        "Searches, on a word list (one word a line, or a word and its count), one\n"
+        "answer a line, the likeliest first (common words, known phrases):\n"
         "  --within LETTERS    every word spelled from some of the letters, each\n"
         "                      letter used at most as often as given; longest\n"
-        "                      first, then alphabetical\n"
+        "                      first, then the most common\n"
         "  --phrase LETTERS    every multi-word anagram of the letters, each\n"
-        "                      combination once, its words in alphabetical order\n"
-        "                      (a word may stand in it more than once); phrases\n"
-        "                      with longer words come first\n"
+        "                      combination once (a word may stand in it more than\n"
+        "                      once), the likeliest first\n"
         "  --words N           at most N words in a phrase (default 3)\n"
-        "  --pattern LENGTHS   the phrase's word lengths in order, as a puzzle's\n"
-        "                      blanks show them, e.g. \"4 3\" or \"4,3\": the words follow\n"
-        "                      the pattern, words of one length alphabetical among\n"
-        "                      themselves, and --words is ignored; the lengths must\n"
-        "                      add up to the letters\n"
+        "  --pattern LENGTHS   the phrase's word lengths in order, as \"4 3\" (or\n"
+        "                      \"4,3\") or as a puzzle's blanks show them, \"____ ___\":\n"
+        "                      the words then follow the pattern, and --words is\n"
+        "                      ignored; the lengths must add up to the letters\n"
         "  --with WORD         only the phrases that hold WORD\n"
         "  --min-length N      leave out words shorter than N letters\n"
-        "  --limit N           stop after N lines\n"
+        "  --limit N           only the best N lines (all are searched first)\n"
+        "  --sort alpha        the order found instead, each line as it is found:\n"
+        "                      phrases with longer words first, words alphabetical\n"
+        "                      (or in the pattern's order); --limit N then stops\n"
+        "                      after N lines\n"
+        "  --jumble            a whole jumble: the words after the options are\n"
+        "                      WORD:MASK, a scrambled word and its boxes, 'O' for\n"
+        "                      a circled box and '.' for a plain one (brafic:OO...O);\n"
+        "                      prints each word's answers, an empty line, then the\n"
+        "                      best final answers to --pattern (20 without --limit)\n"
+        "                      made of the circled letters, with the answers each\n"
+        "                      used in parentheses when a word has several\n"
         "  --list FILE         the word list; without it, words.txt in DIR, then in\n"
         "                      the current folder, then in the data folder installed\n"
         "                      with the program\n"
-        "LETTERS may hold spaces, and '?' for any one letter. A query holds at most\n"
+        "LETTERS may hold spaces, and '?' for any one letter, which the answers\n"
+        "show in lower case (CaT). A query holds at most\n"
         "%d letters and blanks, and at most %d blanks: every blank lets words with\n"
         "one more letter of any kind take part, so each one multiplies the search\n"
         "and its answers many times over, and beyond two a phrase search runs long\n"
@@ -343,6 +356,8 @@ int main(int argc, char **argv) {
     SearchRequest search;
     search.argv0 = argv[0];
     const char *words = NULL, *minLength = NULL, *pattern = NULL, *with = NULL, *limit = NULL;
+    const char *sort = NULL;
+    int jumble = 0;
 
     for (; first < argc; first++) {
         const char *arg = argv[first];
@@ -381,6 +396,13 @@ int main(int argc, char **argv) {
                 return UsageError("give one search only, --within or --phrase", NULL);
             search.kind = strncmp(arg, "--within", 8) == 0 ? SEARCH_WITHIN : SEARCH_PHRASE;
             search.letters = value;
+        } else if (strcmp(arg, "--jumble") == 0) {
+            jumble = 1;
+        } else if ((taken = OptionValue(argc, argv, &first, "--sort", &sort)) != 0) {
+            if (taken < 0) return UsageError("--sort needs alpha or rank", NULL);
+            if (strcmp(sort, "alpha") != 0 && strcmp(sort, "rank") != 0)
+                return UsageError("--sort takes alpha or rank, not ", sort);
+            search.alphabetical = strcmp(sort, "alpha") == 0;
         } else if ((taken = OptionValue(argc, argv, &first, "--list", &search.list)) != 0) {
             if (taken < 0) return UsageError("--list needs a file", NULL);
         } else if ((taken = OptionValue(argc, argv, &first, "--words", &words)) != 0 ||
@@ -395,9 +417,18 @@ int main(int argc, char **argv) {
     }
     int wordCount = argc - first;
 
-    if (search.kind != SEARCH_NONE) {
+    if (jumble) {
+        if (search.kind != SEARCH_NONE || practice)
+            return UsageError("--jumble goes with no other search and no --practice", NULL);
+        if (!pattern) return UsageError("--jumble needs --pattern, the final answer's blanks", NULL);
+        if (words || with || minLength || sort)
+            return UsageError("--words, --with, --min-length and --sort do not go with --jumble",
+                              NULL);
+        if (wordCount == 0) return UsageError("--jumble needs its words, as WORD:MASK", NULL);
+    }
+    if (search.kind != SEARCH_NONE || jumble) {
         if (practice) return UsageError("--practice and a search cannot go together", NULL);
-        if (wordCount > 0) return UsageError("a search takes no words: ", argv[first]);
+        if (wordCount > 0 && !jumble) return UsageError("a search takes no words: ", argv[first]);
         if (search.kind == SEARCH_WITHIN && (words || pattern || with))
             return UsageError("--words, --pattern and --with go with --phrase", NULL);
         long number;
@@ -434,11 +465,12 @@ int main(int argc, char **argv) {
             }
         }
         search.dir = dir;
+        if (jumble) return RunJumble(search, wordCount, argv + first);
         return RunSearch(search);
     }
-    if (search.list || words || minLength || pattern || with || limit)
-        return UsageError("--list, --words, --min-length, --pattern, --with and --limit "
-                          "go with a search (--within or --phrase)", NULL);
+    if (search.list || words || minLength || pattern || with || limit || sort)
+        return UsageError("--list, --words, --min-length, --pattern, --with, --limit and --sort "
+                          "go with a search (--within, --phrase or --jumble)", NULL);
     if (practice && wordCount > 0) return UsageError("--practice takes no words", NULL);
     if (!practice && wordCount == 0) return UsageError("no word given", NULL);
 
