@@ -1,7 +1,8 @@
 // Fuzzes the searches over an arbitrary word list and query: every --phrase
-// line uses exactly the letters, each '?' standing for one letter; every
-// --within line uses some of them; and on small inputs both agree with the
-// brute-force reference.
+// line uses exactly the letters, each '?' standing for one letter and shown
+// in lower case; every --within line uses some of them; on small inputs both
+// agree with the brute-force reference; and a ranked search gives the same
+// lines as one in the order found.
 //
 // Input: line 1 the letters, line 2 a pattern (empty for none), line 3 a
 // word every phrase must hold (empty for none), then the list's text. Byte
@@ -26,13 +27,45 @@ namespace {
 
 struct Seen {
     std::vector<std::string> lines;
+    int blanks = -1;  // the lower-case letters each line must hold, or -1 for any
 };
 
+// Takes a line upper-cased, checking that its lower-case letters are as
+// many as the blanks.
 bool Take(void *context, const char *text, size_t length)
 {
     Seen *seen = static_cast<Seen *>(context);
-    seen->lines.emplace_back(text, length);
+    std::string line(text, length);
+    int lower = 0;
+    for (char &ch : line) {
+        if (ch >= 'a' && ch <= 'z') {
+            lower++;
+            ch = (char)(ch - 'a' + 'A');
+        }
+    }
+    FUZZ_CHECK(seen->blanks < 0 || lower == seen->blanks);
+    seen->lines.push_back(line);
     return seen->lines.size() < MOST_LINES;
+}
+
+// A line's words, sorted: a ranked line may put words of one length in
+// other places.
+std::string WordsOf(const std::string &line)
+{
+    std::vector<std::string> words;
+    size_t at = 0;
+    while (at <= line.size()) {
+        size_t space = line.find(' ', at);
+        if (space == std::string::npos)
+            space = line.size();
+        words.push_back(line.substr(at, space - at));
+        at = space + 1;
+    }
+    std::sort(words.begin(), words.end());
+    std::string out;
+    for (const std::string &word : words)
+        out += word + " ";
+    return out;
 }
 
 std::string NextLine(const uint8_t **data, const uint8_t *end)
@@ -125,8 +158,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bool small = words.size() <= SMALL_LIST && total <= SMALL_LETTERS;
 
     Seen phrases;
+    phrases.blanks = q.blanks;
     SearchOutput output = {Take, nullptr, &phrases};
     bool finished = SearchPhrase(list, q, options, output);
+    if (finished) {
+        // Ranked, by the list's own counts if it has any: the same lines.
+        static Ranking ranking;
+        SearchOptions ranked = options;
+        ranked.ranking = &ranking;
+        Seen best;
+        best.blanks = q.blanks;
+        SearchOutput to = {Take, nullptr, &best};
+        FUZZ_CHECK(SearchPhrase(list, q, ranked, to));
+        std::vector<std::string> a, b;
+        for (const std::string &line : phrases.lines)
+            a.push_back(WordsOf(line));
+        for (const std::string &line : best.lines)
+            b.push_back(WordsOf(line));
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        FUZZ_CHECK(a == b);
+    }
     std::set<std::string> distinct(phrases.lines.begin(), phrases.lines.end());
     FUZZ_CHECK(distinct.size() == phrases.lines.size());
     for (const std::string &line : phrases.lines) {

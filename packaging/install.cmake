@@ -60,19 +60,26 @@ if(TARGET unmuddle_icon)
   endforeach()
 endif()
 
-# The copyright file: our terms, then the word list's licence in full, each
-# line indented as the Debian copyright format wants.
-file(READ ${PROJECT_SOURCE_DIR}/data/COPYING.scowl UNMUDDLE_SCOWL_LICENSE)
-string(REGEX REPLACE "[ \t]+\n" "\n" UNMUDDLE_SCOWL_LICENSE "${UNMUDDLE_SCOWL_LICENSE}")
-string(REGEX REPLACE "\n+$" "" UNMUDDLE_SCOWL_LICENSE "${UNMUDDLE_SCOWL_LICENSE}")
-string(REPLACE "\n" "\n " UNMUDDLE_SCOWL_LICENSE " ${UNMUDDLE_SCOWL_LICENSE}")
-# Twice, for blank lines that follow one another.
-string(REPLACE "\n \n" "\n .\n" UNMUDDLE_SCOWL_LICENSE "${UNMUDDLE_SCOWL_LICENSE}")
-string(REPLACE "\n \n" "\n .\n" UNMUDDLE_SCOWL_LICENSE "${UNMUDDLE_SCOWL_LICENSE}")
+# The copyright file: our terms, then the licences of the word list, its
+# weights and its phrases in full, each line indented as the Debian copyright
+# format wants, blank lines as " ." (twice, for blank lines that follow one
+# another).
+foreach(licence IN ITEMS scowl wordnet popular-english-words)
+  string(TOUPPER ${licence} name)
+  string(REPLACE "-" "_" name ${name})
+  file(READ ${PROJECT_SOURCE_DIR}/data/COPYING.${licence} text)
+  string(REGEX REPLACE "[ \t]+\n" "\n" text "${text}")
+  string(REGEX REPLACE "\n+$" "" text "${text}")
+  string(REPLACE "\n" "\n " text " ${text}")
+  string(REPLACE "\n \n" "\n .\n" text "${text}")
+  string(REPLACE "\n \n" "\n .\n" text "${text}")
+  set(UNMUDDLE_${name}_LICENSE "${text}")
+endforeach()
 configure_file(${UNMUDDLE_PACKAGING_DIR}/copyright.in
                ${CMAKE_BINARY_DIR}/packaging/copyright @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${PROJECT_SOURCE_DIR}/data/COPYING.scowl)
+             ${PROJECT_SOURCE_DIR}/data/COPYING.scowl ${PROJECT_SOURCE_DIR}/data/COPYING.wordnet
+             ${PROJECT_SOURCE_DIR}/data/COPYING.popular-english-words)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # What software centres list. Its launchable is the desktop entry below.

@@ -58,6 +58,8 @@ expected=(
   usr/share/unmuddle/6dct.idx
   usr/share/unmuddle/unmuddle.hlp
   usr/share/unmuddle/words.txt
+  usr/share/unmuddle/words.weights
+  usr/share/unmuddle/phrases.txt
 )
 icon_sizes=(32 48 64 128 256)
 for size in "${icon_sizes[@]}"; do

@@ -11,8 +11,8 @@ trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
 cmake -E tar xf "$zip"
 top=$(basename "$zip" .zip)
-expected="3dct.idx 4dct.idx 5dct.idx 6dct.idx COPYING-words.txt README.txt unmuddle-mkdict.exe unmuddle-solve.exe unmuddle.exe unmuddle.hlp winhelp.exe words.txt"
-found=$(cd "$top" && ls | sort | tr '\n' ' ')
+expected="3dct.idx 4dct.idx 5dct.idx 6dct.idx COPYING-words.txt README.txt phrases.txt unmuddle-mkdict.exe unmuddle-solve.exe unmuddle.exe unmuddle.hlp winhelp.exe words.txt words.weights"
+found=$(cd "$top" && ls | LC_ALL=C sort | tr '\n' ' ')
 [[ $found == "$expected " ]] || fail "the zip holds: $found"
 
 system_dlls='^(kernel32|user32|gdi32|msvcrt|advapi32|shell32)\.dll$'
