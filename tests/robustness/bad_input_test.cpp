@@ -271,7 +271,7 @@ TEST_F(BadInputTest, EachQueryIsAnsweredBeforeTheNextIsWritten)
     std::string list = (scratch_ / "words.txt").string();
     Conversation phrase({"--list", list, "--phrase", "-", "--words", "2"});
     EXPECT_NE(phrase.Ask("netten", "\n\n").find("NET TEN\n"), std::string::npos);
-    EXPECT_NE(phrase.Ask("t?n", "\n\n").find("TEN\n"), std::string::npos);
+    EXPECT_NE(phrase.Ask("t?n", "\n\n").find("TeN\n"), std::string::npos);  // the blank in lower case
     EXPECT_EQ(phrase.Ask("t3n", "\n"), "\n");  // its message, and its empty line
     EXPECT_EQ(phrase.Ask("listen", "\n\n"), "LISTEN\nSILENT\n\n");
 
