@@ -231,9 +231,13 @@ def search_rows(table, times, search):
                   time_text(peers[faster]), peers[faster] / ours,
                   "≥ 10× (Un-Muddle faster)", peers[faster] / ours >= 10.0)
     jumble = times["search-jumble"]
-    table.add("Jumble's final answer: `unmuddle-solve --phrase facthemusice --pattern 4,3,5` "
-              "(whole process)", time_text(jumble), "empty static C++ program", time_text(empty),
+    table.add("Jumble's final answer, ranked: `unmuddle-solve --phrase facthemusice "
+              "--pattern 4,3,5` (whole process)", time_text(jumble), "empty static C++ program", time_text(empty),
               jumble / empty, "≤ 2×", jumble / empty <= 2.0)
+    call = times["search-jumble-call"]
+    table.add("The whole jumble: `unmuddle-solve --pattern 4,3,5 --jumble` with four words "
+              "(whole process)", time_text(call), "empty static C++ program", time_text(empty),
+              call / empty, "≤ 2.5×", call / empty <= 2.5)
     startup = times["search-startup"]
     table.add("List start-up: `unmuddle-solve --within qz` (the whole list read, next to "
               "nothing found)", time_text(startup), "empty static C++ program", time_text(empty),
@@ -246,6 +250,16 @@ def search_rows(table, times, search):
               (small["words"], format(small["lines"], ",")),
               "%.1f MiB" % (small["kib"] / 1024), big["kib"] / small["kib"], "≤ 1.5×",
               big["kib"] / small["kib"] <= 1.5)
+    # A ranked search keeps every line: what each costs beyond the streamed run.
+    ranked, best = search["rss"]["ranked"], search["rss"]["best"]
+    per_line = (ranked["kib"] - big["kib"]) * 1024 / max(ranked["lines"], 1)
+    table.add("Peak RSS, the same search ranked (every line kept, best first)",
+              "%.1f MiB, %.1f bytes a line" % (ranked["kib"] / 1024, per_line),
+              "streamed, as above", "%.1f MiB" % (big["kib"] / 1024), per_line / 32,
+              "≤ 32 bytes a line", per_line <= 32)
+    table.add("Peak RSS, the same search ranked, `--limit 20`", "%.1f MiB" % (best["kib"] / 1024),
+              "streamed, as above", "%.1f MiB" % (big["kib"] / 1024), best["kib"] / big["kib"],
+              "≤ 1.5×", best["kib"] / big["kib"] <= 1.5)
 
 
 def main(argv):

@@ -32,6 +32,8 @@ PHRASES = [
 ]
 # The jumble's final answer: 12 circled letters, three words as the blanks show.
 JUMBLE = ("facthemusice", "4,3,5")
+# The whole jumble in one call: four scrambled words and their circled boxes.
+JUMBLE_WORDS = ["brafic:OO...O", "yorteh:OOO...", "meumsu:OOO...", "tocine:...OOO"]
 WITHIN = "cartoonish"  # ten letters
 # Streamed answers: a search of over a million lines, and the same letters
 # with a word fewer (about 91,000 lines).
@@ -61,6 +63,12 @@ def answers(command):
         if line.strip():
             lines.add(" ".join(sorted(line.lower().split())))
     return lines
+
+
+def first_line(command):
+    """The first line a command prints."""
+    out = subprocess.run(command, stdout=subprocess.PIPE, check=True).stdout.decode("latin-1")
+    return out.splitlines()[0] if out else ""
 
 
 def peak_rss(command):
@@ -117,19 +125,31 @@ def main(argv):
     commands.append(("search-within-an", an_within))
 
     jumble = [solve, "--list", words, "--phrase", JUMBLE[0], "--pattern", JUMBLE[1]]
-    if "face music the" not in answers(jumble):  # each line's words sorted
-        print("search_check.py: the jumble's answer is missing", file=sys.stderr)
+    if first_line(jumble) != "FACE THE MUSIC":
+        print("search_check.py: the jumble's answer is not first", file=sys.stderr)
         return 1
     commands.append(("search-jumble", jumble))
+    whole = [solve, "--list", words, "--pattern", JUMBLE[1], "--jumble"] + JUMBLE_WORDS
+    finals = subprocess.run(whole, stdout=subprocess.PIPE, check=True).stdout.decode()
+    if finals.split("\n\n", 1)[1].splitlines()[0] != "FACE THE MUSIC":
+        print("search_check.py: --jumble's first final answer is not the jumble's", file=sys.stderr)
+        return 1
+    commands.append(("search-jumble-call", whole))
     # The list's start-up alone: read all of it, find (almost) nothing.
     commands.append(("search-startup", [solve, "--list", words, "--within", "qz"]))
 
-    big_lines, big_rss = peak_rss(solve_phrase(solve, words, BIG[0], BIG[1]))
-    small_lines, small_rss = peak_rss(solve_phrase(solve, words, SMALL[0], SMALL[1]))
+    # Streamed in the order found, and ranked (every line kept until the end).
+    alpha = ["--sort", "alpha"]
+    big_lines, big_rss = peak_rss(solve_phrase(solve, words, BIG[0], BIG[1]) + alpha)
+    small_lines, small_rss = peak_rss(solve_phrase(solve, words, SMALL[0], SMALL[1]) + alpha)
+    ranked_lines, ranked_rss = peak_rss(solve_phrase(solve, words, BIG[0], BIG[1]))
+    best_lines, best_rss = peak_rss(solve_phrase(solve, words, BIG[0], BIG[1]) + ["--limit", "20"])
     report["rss"] = {
         "big": {"letters": BIG[0], "words": BIG[1], "lines": big_lines, "kib": big_rss},
         "small": {"letters": SMALL[0], "words": SMALL[1], "lines": small_lines,
                   "kib": small_rss},
+        "ranked": {"letters": BIG[0], "words": BIG[1], "lines": ranked_lines, "kib": ranked_rss},
+        "best": {"letters": BIG[0], "words": BIG[1], "lines": best_lines, "kib": best_rss},
     }
 
     with open(os.path.join(results, "search.json"), "w") as f:

@@ -32,6 +32,8 @@
 #define BLOCK_BUFFER 65536    // a run's lines kept while earlier runs are written
 #define BLOCK_WINDOW 2        // runs walked ahead of the one written, for each thread
 #define ARRANGEMENTS 120      // orders of words of one length tried for a ranked line
+#define RANK_CHUNK_BITS 16    // a ranked search keeps its lines in chunks of 2^16 16-bit words
+#define RANK_CHUNK (1u << RANK_CHUNK_BITS)
 
 namespace {
 
@@ -550,81 +552,113 @@ private:
     std::vector<Entry> entries_;  // few: one per set of letters the blanks stood for
 };
 
-// The lines of a ranked search, kept compactly: each its words' candidate
-// numbers (16 bits each where the candidates allow), its cost, and where it
-// came in the search, which breaks ties. With a limit, only the best are
-// kept, in memory bounded by the limit.
+// The lines of a ranked search, kept compactly, in the order found: each its
+// count of words, the run of first words it came from (which orders the
+// lines of several threads), its cost, and its words' candidate numbers (16
+// bits each where the candidates allow), in chunks that are never moved. A
+// limit keeps only the best lines, in memory bounded by the limit.
 class RankedLines {
 public:
-    struct Entry {
-        uint32_t cost;   // the words' costs; the top bit set for a phrase not known
-        uint32_t at;     // into words_: the count of words, then each
-        uint64_t order;  // where the search found it
+    // A line to sort by: its cost, then where it was found.
+    struct Key {
+        uint32_t cost;  // the top bit set for a phrase not known
+        uint32_t at;    // into the chunks: chunk << RANK_CHUNK_BITS | place
     };
 
-    RankedLines(size_t candidates, long limit)
-        : wide_(candidates > 0xFFFF), limit_(limit)
-    {
-    }
+    RankedLines(size_t candidates, long limit) : wide_(candidates > 0xFFFF), limit_(limit) {}
 
-    void Add(const uint32_t *words, int n, uint32_t cost, uint64_t order)
+    void Add(const uint32_t *words, int n, uint32_t cost, uint16_t block)
     {
-        entries_.push_back(Entry{cost, (uint32_t)words_.size(), order});
-        words_.push_back((uint16_t)n);
-        for (int k = 0; k < n; k++)
-            Put(words[k]);
-        if (limit_ > 0 && entries_.size() >= 2 * (size_t)limit_ + 1024)
+        size_t need = 4 + (size_t)n * (wide_ ? 2 : 1);
+        if (chunks_.empty() || used_ + need > RANK_CHUNK) {
+            if (!chunks_.empty() && used_ < RANK_CHUNK)
+                chunks_.back()[used_] = CHUNK_END;
+            chunks_.emplace_back(new uint16_t[RANK_CHUNK]);
+            used_ = 0;
+        }
+        uint16_t *p = chunks_.back().get() + used_;
+        p[0] = (uint16_t)n;
+        p[1] = block;
+        p[2] = (uint16_t)cost;
+        p[3] = (uint16_t)(cost >> 16);
+        for (int k = 0; k < n; k++) {
+            if (wide_) {
+                p[4 + 2 * k] = (uint16_t)words[k];
+                p[5 + 2 * k] = (uint16_t)(words[k] >> 16);
+            } else {
+                p[4 + k] = (uint16_t)words[k];
+            }
+        }
+        used_ += need;
+        if (limit_ > 0 && ++lines_ >= 2 * (size_t)limit_ + 1024)
             Keep((size_t)limit_);
     }
 
-    // Keeps only the best `count` lines.
-    void Keep(size_t count)
+    // The lines sorted best first, as keys; only the best `count` when
+    // count is not 0.
+    std::vector<Key> Sorted(size_t count) const
     {
-        if (entries_.size() <= count)
-            return;
-        std::nth_element(entries_.begin(), entries_.begin() + (ptrdiff_t)count, entries_.end(),
-                         Better);
-        entries_.resize(count);
-        std::sort(entries_.begin(), entries_.end(),
-                  [](const Entry &a, const Entry &b) { return a.at < b.at; });
-        std::vector<uint16_t> kept;
-        for (Entry &entry : entries_) {
-            uint32_t at = entry.at;
-            entry.at = (uint32_t)kept.size();
-            int n = words_[at];
-            size_t span = 1 + (size_t)n * (wide_ ? 2 : 1);
-            kept.insert(kept.end(), words_.begin() + at, words_.begin() + at + (ptrdiff_t)span);
+        std::vector<Key> keys;
+        keys.reserve(lines_);
+        for (size_t chunk = 0; chunk < chunks_.size(); chunk++) {
+            const uint16_t *p = chunks_[chunk].get();
+            size_t end = chunk + 1 == chunks_.size() ? used_ : RANK_CHUNK;
+            for (size_t at = 0; at < end && p[at] != CHUNK_END;
+                 at += 4 + (size_t)p[at] * (wide_ ? 2 : 1)) {
+                keys.push_back(Key{(uint32_t)p[at + 2] | (uint32_t)p[at + 3] << 16,
+                                   (uint32_t)(chunk << RANK_CHUNK_BITS | at)});
+            }
         }
-        words_.swap(kept);
+        auto better = [](const Key &a, const Key &b) {
+            return a.cost != b.cost ? a.cost < b.cost : a.at < b.at;
+        };
+        if (count > 0 && count < keys.size()) {
+            std::partial_sort(keys.begin(), keys.begin() + (ptrdiff_t)count, keys.end(), better);
+            keys.resize(count);
+        } else {
+            std::sort(keys.begin(), keys.end(), better);
+        }
+        return keys;
     }
 
-    static bool Better(const Entry &a, const Entry &b)
-    {
-        return a.cost != b.cost ? a.cost < b.cost : a.order < b.order;
-    }
+    uint16_t Block(const Key &key) const { return At(key.at)[1]; }
 
-    int Words(const Entry &entry, uint32_t *out) const
+    int Words(const Key &key, uint32_t *out) const
     {
-        int n = words_[entry.at];
-        const uint16_t *p = &words_[entry.at + 1];
+        const uint16_t *p = At(key.at);
+        int n = p[0];
         for (int k = 0; k < n; k++)
-            out[k] = wide_ ? (uint32_t)p[2 * k] | (uint32_t)p[2 * k + 1] << 16 : p[k];
+            out[k] = wide_ ? (uint32_t)p[4 + 2 * k] | (uint32_t)p[5 + 2 * k] << 16 : p[4 + k];
         return n;
     }
 
-    std::vector<Entry> &Entries() { return entries_; }
-    const std::vector<Entry> &Entries() const { return entries_; }
-
 private:
-    void Put(uint32_t word)
+    const uint16_t *At(uint32_t at) const
     {
-        words_.push_back((uint16_t)word);
-        if (wide_)
-            words_.push_back((uint16_t)(word >> 16));
+        return chunks_[at >> RANK_CHUNK_BITS].get() + (at & (RANK_CHUNK - 1));
     }
 
-    std::vector<Entry> entries_;
-    std::vector<uint16_t> words_;
+    // Keeps only the best `count` lines, in the order they were found.
+    void Keep(size_t count)
+    {
+        std::vector<Key> best = Sorted(count);
+        std::sort(best.begin(), best.end(), [](const Key &a, const Key &b) { return a.at < b.at; });
+        RankedLines kept(wide_ ? 0x10000 : 0, 0);
+        uint32_t words[SEARCH_MAX_LETTERS + 1];
+        for (const Key &key : best) {
+            int n = Words(key, words);
+            kept.Add(words, n, key.cost, Block(key));
+        }
+        chunks_.swap(kept.chunks_);
+        used_ = kept.used_;
+        lines_ = best.size();
+    }
+
+    enum { CHUNK_END = 0xFFFF };  // where a chunk's lines end short of its end
+
+    std::vector<std::unique_ptr<uint16_t[]>> chunks_;
+    size_t used_ = 0;   // of the last chunk
+    size_t lines_ = 0;
     bool wide_;
     long limit_;
 };
@@ -707,38 +741,39 @@ public:
     }
 
     // Writes the lines best first, the best `limit` of them (all for -1);
-    // false when the output stopped it.
-    bool Write(std::vector<const RankedLines *> parts, long limit, const SearchOutput &output)
+    // false when the output stopped it. Each part is sorted on its own, then
+    // they are merged, ties going to the earlier run of first words.
+    bool Write(const std::vector<const RankedLines *> &parts, long limit,
+               const SearchOutput &output)
     {
-        struct Ref {
-            RankedLines::Entry entry;
-            uint32_t part;
-        };
-        std::vector<Ref> all;
-        size_t total = 0;
+        size_t count = limit > 0 ? (size_t)limit : 0;
+        std::vector<std::vector<RankedLines::Key>> sorted;
         for (const RankedLines *part : parts)
-            total += part->Entries().size();
-        all.reserve(total);
-        for (uint32_t p = 0; p < parts.size(); p++)
-            for (const RankedLines::Entry &entry : parts[p]->Entries())
-                all.push_back(Ref{entry, p});
-        auto better = [](const Ref &a, const Ref &b) {
-            return RankedLines::Better(a.entry, b.entry);
-        };
-        if (limit > 0 && (size_t)limit < all.size()) {
-            std::partial_sort(all.begin(), all.begin() + limit, all.end(), better);
-            all.resize((size_t)limit);
-        } else {
-            std::sort(all.begin(), all.end(), better);
-        }
+            sorted.push_back(part->Sorted(count));
+        std::vector<size_t> next(parts.size(), 0);
         uint32_t words[SEARCH_MAX_LETTERS + 1];
         char line[LINE_SIZE + TEXT_PADDING];
-        for (const Ref &ref : all) {
-            int n = parts[ref.part]->Words(ref.entry, words);
+        for (size_t written = 0; count == 0 || written < count; written++) {
+            int best = -1;
+            for (size_t p = 0; p < parts.size(); p++) {
+                if (next[p] == sorted[p].size())
+                    continue;
+                const RankedLines::Key &key = sorted[p][next[p]];
+                if (best < 0)
+                    best = (int)p;
+                const RankedLines::Key &other = sorted[best][next[best]];
+                if (key.cost < other.cost ||
+                    (key.cost == other.cost && parts[p]->Block(key) < parts[best]->Block(other)))
+                    best = (int)p;
+            }
+            if (best < 0)
+                break;
+            const RankedLines::Key &key = sorted[best][next[best]++];
+            int n = parts[best]->Words(key, words);
             Arrange(words, n);
             size_t size = RenderLine(c_, words, n, given_, blanks_, line);
             bool going = output.ranked != nullptr
-                             ? output.ranked(output.context, line, size, ref.entry.cost)
+                             ? output.ranked(output.context, line, size, key.cost)
                              : output.line(output.context, line, size);
             if (!going)
                 return false;
@@ -835,7 +870,7 @@ struct PhraseQuery {
 struct RankedSink {
     RankedLines *lines;
     KnownPhrases *known;
-    uint64_t block = 0, seq = 0;
+    uint16_t block = 0;
 };
 
 // One phrase search: the candidates, the table, and for each level of the
@@ -1065,7 +1100,7 @@ private:
             const uint32_t *order;
             if (!ranked_->known->Find(words, n, &order))
                 cost |= NOT_KNOWN;
-            ranked_->lines->Add(words, n, cost, ranked_->block << 40 | ranked_->seq++);
+            ranked_->lines->Add(words, n, cost, ranked_->block);
             return true;
         }
         char line[LINE_SIZE + TEXT_PADDING];
@@ -1326,7 +1361,8 @@ public:
             return;
         }
         firstWords_ = first.FirstWords();
-        blocks_ = std::min<uint32_t>(firstWords_, (uint32_t)(workers * BLOCKS_PER_WORKER));
+        // A line keeps its run's number in 16 bits.
+        blocks_ = std::min<uint32_t>({firstWords_, (uint32_t)(workers * BLOCKS_PER_WORKER), 0xFFFFu});
         for (int k = 0; k < workers; k++)
             parts->push_back(std::unique_ptr<RankedLines>(new RankedLines(c_.Count(), limit)));
         std::vector<std::thread> pool;
@@ -1369,8 +1405,7 @@ private:
             uint32_t b = next_.fetch_add(1);
             if (b >= blocks_)
                 break;
-            sink.block = b;
-            sink.seq = 0;
+            sink.block = (uint16_t)b;
             walk.Walk(Start(b), Start(b + 1));
         }
         std::lock_guard<std::mutex> hold(lock_);
