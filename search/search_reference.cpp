@@ -141,6 +141,14 @@ std::vector<std::string> ReferenceWords(const std::string &listText)
         std::string line = listText.substr(at, end - at);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        // A word may come with its count: tabs or spaces, then digits only.
+        size_t gap = line.find_first_of("\t ");
+        if (gap != std::string::npos && gap > 0) {
+            size_t digits = line.find_first_not_of("\t ", gap);
+            if (digits != std::string::npos &&
+                line.find_first_not_of("0123456789", digits) == std::string::npos)
+                line.erase(gap);
+        }
         bool letters = !line.empty();
         for (char &ch : line) {
             if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'))
