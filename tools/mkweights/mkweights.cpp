@@ -81,6 +81,9 @@ int main(int argc, char **argv)
         return Fail("cannot write " + temporary + ": " + strerror(errno));
     bool written = fwrite(out.data(), 1, out.size(), file) == out.size();
     written &= fclose(file) == 0;
+#ifdef _WIN32
+    remove(argv[3]);  // Windows' rename does not replace a file
+#endif
     if (!written || rename(temporary.c_str(), argv[3]) != 0) {
         remove(temporary.c_str());
         return Fail(std::string("cannot write ") + argv[3]);
