@@ -24,6 +24,13 @@
 #define ALWAYS_INLINE inline
 #endif
 
+static int ScalarPathForced;  // test seam; see SetSolverScalarPath
+
+void SetSolverScalarPath(int forced)
+{
+    ScalarPathForced = forced;
+}
+
 char UpperCaseByte(char c)
 {
     // Taken as signed, so bytes from 0x80 up stay as they are.
@@ -167,12 +174,11 @@ static void ScanBlock(int32_t n, const unsigned char *records, int32_t held, Loo
 #define NIBBLE_ENTRIES 16                             // a table row per low four bits
 #define WEIGHT_ENTRIES 32                             // a place value per low five bits
 
-// Whether this processor has the vector pre-test's instructions; asked once.
+// Whether this processor has the vector pre-test's instructions; asked once,
+// in a thread-safe initialisation, so that threads may solve at once.
 static int HasVectorPath(void)
 {
-    static int known = -1;
-    if (known < 0)
-        known = __builtin_cpu_supports("avx2") ? 1 : 0;
+    static const int known = __builtin_cpu_supports("avx2") ? 1 : 0;
     return known;
 }
 
@@ -393,7 +399,7 @@ int32_t SolveWord(char *word, char *answers, int16_t *count)
     const unsigned char *records;
     int32_t held;
 #ifdef SOLVER_VECTOR_PATH
-    if (HasVectorPath()) {
+    if (!ScalarPathForced && HasVectorPath()) {
         VectorTest test;
         MakeVectorTest(letters, wordCounts, n, &test);
         Lookup lookup = {NULL, wordCounts, letters, answers, 0};

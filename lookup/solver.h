@@ -30,4 +30,9 @@ void CountLetters(int16_t *counts, const char *text, int32_t n);
 // list[0..8] := indexes of the nonzero counters in ascending order, then -1.
 void ListDistinctLetters(int16_t *list, const int16_t *counts);
 
+// Test seam: while set, SolveWord takes the scalar pre-test even where the
+// processor has the vector one, so that one machine tests both. Set it
+// before any thread solves.
+void SetSolverScalarPath(int forced);
+
 #endif

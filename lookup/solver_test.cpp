@@ -14,7 +14,21 @@
 
 namespace {
 
-class Solver : public InTempDirectory {};
+// Each solver test runs on both pre-tests: the vector one (where the
+// processor has it, else the scalar one again) and the scalar one, forced.
+class Solver : public InTempDirectory, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        InTempDirectory::SetUp();
+        SetSolverScalarPath(GetParam());
+    }
+    void TearDown() override
+    {
+        SetSolverScalarPath(0);
+        InTempDirectory::TearDown();
+    }
+};
 
 const char UNTOUCHED = '\x55';  // fills the answer storage before each call
 
@@ -78,14 +92,14 @@ TEST(LetterCounting, CountsExactlyNBytesAndListsDistinctLettersInOrder)
     EXPECT_EQ(list[0], -1) << "only upper-case letters are counted";
 }
 
-TEST_F(Solver, EmptyWordIsLookedUpWithoutAnyDictionary)
+TEST_P(Solver, EmptyWordIsLookedUpWithoutAnyDictionary)
 {
     Solved solved = Solve("");
     EXPECT_EQ(solved.result, RESULT_OK);
     EXPECT_EQ(solved.count, 0);
 }
 
-TEST_F(Solver, AnswersAndResultsFollowTheLetterCountRule)
+TEST_P(Solver, AnswersAndResultsFollowTheLetterCountRule)
 {
     WriteDictionary(3, {"CAT", "ACT", "DOG", "LEE", "ELL", "EEL", "CA"});
     WriteDictionary(6, {"LISTEN", "ENLIST", "LISTED", "TINSEL", "SILENT", "INLETS"});
@@ -118,7 +132,7 @@ TEST_F(Solver, AnswersAndResultsFollowTheLetterCountRule)
     }
 }
 
-TEST_F(Solver, KeepsFirstTenMatchesInFileOrder)
+TEST_P(Solver, KeepsFirstTenMatchesInFileOrder)
 {
     const std::vector<std::string> matches = {"STOP", "POTS", "TOPS", "SPOT", "OPTS", "POST",
                                               "STOP", "TSOP", "OSTP", "PTOS", "SOPT", "TPSO"};
@@ -134,7 +148,7 @@ TEST_F(Solver, KeepsFirstTenMatchesInFileOrder)
     EXPECT_EQ(solved.answers, std::vector<std::string>(matches.begin(), matches.begin() + MAX_ANSWERS));
 }
 
-TEST_F(Solver, DamagedRecordsMatchOnlyByTheirFirstNBytes)
+TEST_P(Solver, DamagedRecordsMatchOnlyByTheirFirstNBytes)
 {
     // A record without any NUL gives its nine bytes; one with filler where
     // the NUL belongs gives its text up to the NUL that follows. Records with
@@ -148,7 +162,7 @@ TEST_F(Solver, DamagedRecordsMatchOnlyByTheirFirstNBytes)
     EXPECT_EQ(solved.answers, (std::vector<std::string>{"TACXXXXXX", "ATC", "CTAQQ"}));
 }
 
-TEST_F(Solver, LooksUpAnyLengthWhoseFileExists)
+TEST_P(Solver, LooksUpAnyLengthWhoseFileExists)
 {
     WriteDictionary(1, {"A", "I", "A"});
     WriteDictionary(2, {"NO", "ON", "OX"});
@@ -174,7 +188,7 @@ TEST_F(Solver, LooksUpAnyLengthWhoseFileExists)
     }
 }
 
-TEST_F(Solver, FileEndingEarlyStillAnswersFromItsWholeRecords)
+TEST_P(Solver, FileEndingEarlyStillAnswersFromItsWholeRecords)
 {
     WriteDictionary(3, 2000000000, Records({"CAT", "DOG", "ACT"}));
     EXPECT_EQ(Solve("tac").answers, (std::vector<std::string>{"CAT", "ACT"}));
@@ -190,7 +204,7 @@ TEST_F(Solver, FileEndingEarlyStillAnswersFromItsWholeRecords)
     EXPECT_EQ(solved.count, 0);
 }
 
-TEST_F(Solver, DictionaryThatCannotBeReadIsMissing)
+TEST_P(Solver, DictionaryThatCannotBeReadIsMissing)
 {
     ASSERT_TRUE(std::filesystem::create_directory("3dct.idx"));
 #ifndef _WIN32  // Windows links need a privilege, and it has no mode bits to deny reading
@@ -212,7 +226,7 @@ TEST_F(Solver, DictionaryThatCannotBeReadIsMissing)
 #endif
 }
 
-TEST_F(Solver, QuickTestKeepsExactlyTheLetterCountAnswersOnAnyBytes)
+TEST_P(Solver, QuickTestKeepsExactlyTheLetterCountAnswersOnAnyBytes)
 {
     // Letters that share their low four bits (D and T, E and U) and letters
     // that do not; lengths 3 to 8. Every record but the planted anagrams is a
@@ -272,5 +286,10 @@ TEST_F(Solver, QuickTestKeepsExactlyTheLetterCountAnswersOnAnyBytes)
         EXPECT_EQ(solved.answers, expected) << word;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PreTests, Solver, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "Scalar" : "Vector";
+                         });
 
 }  // namespace
