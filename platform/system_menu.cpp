@@ -11,10 +11,13 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <string.h>
+
+class SystemMenu;
 
 namespace {
 
@@ -33,7 +36,7 @@ const StandardItem DialogItems[] = {
     {SC_MOVE, "&Move"}, {SC_CLOSE, "&Close\tAlt+F4"},
 };
 
-QHash<HWND, QPointer<QMenu>> MenuWidgets;
+QHash<HWND, QPointer<SystemMenu>> MenuWidgets;
 
 bool IsDialogFrame(const HWND__ *w)
 {
@@ -145,11 +148,6 @@ int WINAPI GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT)
     return CopyText(m->text, buffer, size);
 }
 
-QMenu *SystemMenuWidget(HWND hwnd)
-{
-    return MenuWidgets.value(hwnd);
-}
-
 // On Wayland Qt makes a menu an xdg_popup of its window only when it can
 // grab the pointer and keyboard with the serial of the last press it saw,
 // and otherwise a top-level window that the compositor places where it
@@ -169,6 +167,61 @@ static void ChoosePopupKind(QMenu *popup, bool byInput)
     window->setFlags(flags | (byInput ? Qt::Popup : Qt::ToolTip));
 }
 
+// The system menu's widget. On Wayland the compositor refuses a popup's grab
+// when its press is no longer the latest input event (the Menu key opens the
+// menu on its release; a key let go before the menu appears), and takes the
+// popup down before it is ever drawn. It is then shown again, without a grab.
+class SystemMenu : public QMenu {
+public:
+    SystemMenu(HWND owner, QWidget *parent) : QMenu(parent), owner_(owner) {}
+
+    void Open(bool byInput)
+    {
+        drawn_ = chosen_ = false;
+        grabbing_ = byInput;
+        ChoosePopupKind(this, byInput);
+        popup(SystemMenuPosition(owner_));
+    }
+
+    // A screen reader's choice triggers the item without closing the menu.
+    void Chosen()
+    {
+        chosen_ = true;
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        drawn_ = true;
+        QMenu::paintEvent(event);
+    }
+
+    void hideEvent(QHideEvent *event) override
+    {
+        QMenu::hideEvent(event);
+        if (!grabbing_ || drawn_ || chosen_ || !WindowsArePlacedByDesktop())
+            return;
+        grabbing_ = false;
+        HWND owner = owner_;
+        QTimer::singleShot(0, this, [this, owner] {
+            if (Live(owner) && !isVisible())
+                Open(false);
+        });
+    }
+
+private:
+    HWND owner_;
+    bool grabbing_ = false;   // shown as a popup that grabs
+    bool drawn_ = false;      // since it was last shown
+    bool chosen_ = false;
+};
+
+QMenu *SystemMenuWidget(HWND hwnd)
+{
+    return MenuWidgets.value(hwnd);
+}
+
 void OpenSystemMenu(HWND hwnd, bool byInput)
 {
     HWND__ *w = Live(hwnd);
@@ -180,9 +233,9 @@ void OpenSystemMenu(HWND hwnd, bool byInput)
     SendMessageA(w, WM_INITMENU, WPARAM(menu), 0);
     if (!Live(w))
         return;
-    QPointer<QMenu> &popup = MenuWidgets[w];
+    QPointer<SystemMenu> &popup = MenuWidgets[w];
     if (!popup) {
-        popup = new QMenu(w->widget);
+        popup = new SystemMenu(w, w->widget);
         popup->setAccessibleName(QStringLiteral("System Menu"));
         popup->setFont(SystemFont());
     }
@@ -210,12 +263,10 @@ void OpenSystemMenu(HWND hwnd, bool byInput)
         action->setData(QVariant::fromValue(qulonglong(m.id)));
         UINT_PTR id = m.id;
         QObject::connect(action, &QAction::triggered, popup, [w, id, menu = popup.data()] {
-            // A screen reader's choice triggers the item without closing the menu.
-            menu->hide();
+            menu->Chosen();
             if (Live(w))
                 QueueInput(w, WM_SYSCOMMAND, WPARAM(id), 0);
         });
     }
-    ChoosePopupKind(popup, byInput);
-    popup->popup(SystemMenuPosition(w));
+    popup->Open(byInput);
 }
