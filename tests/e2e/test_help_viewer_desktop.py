@@ -12,7 +12,6 @@ sys.dont_write_bytecode = True
 import unmuddle_e2e as e2e  # noqa: E402
 
 VIEWER_TITLE = "^Un-Muddle Help$"
-VIEWER_NAME = "unmuddle-help"
 
 
 def xprop(window_id, *names):
@@ -28,27 +27,16 @@ def viewer_windows():
     return e2e.xdotool_search_visible(VIEWER_TITLE)
 
 
-def viewer_processes():
-    """The viewers on this session's accessibility bus, by process id."""
-    return sorted(a.get_process_id() for a in e2e.pyatspi.Registry.getDesktop(0)
-                  if a is not None and a.name == VIEWER_NAME)
-
-
 class HelpViewerOnDesktop(unittest.TestCase):
     def setUp(self):
         if not os.environ.get("UNMUDDLE_E2E_WM"):
             raise RuntimeError("no window manager: run this through tests/e2e/session.sh --wm NAME")
         e2e.require_display_tools()
         self.bin_dir, self.data_dir = e2e.build_paths()
-        self.addCleanup(self.stop_viewers)
-
-    def stop_viewers(self):
-        for pid in viewer_processes():
-            os.kill(pid, 15)
-        e2e.wait_until(lambda: not viewer_processes(), "the viewers to end")
+        self.addCleanup(e2e.end_help_viewers)
 
     def start_viewer(self, env=None):
-        viewer = os.path.join(self.bin_dir, "..", "libexec", "unmuddle", VIEWER_NAME)
+        viewer = os.path.join(self.bin_dir, "..", "libexec", "unmuddle", e2e.HELP_VIEWER)
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", **(env or {}))
         proc = subprocess.Popen([viewer, "unmuddle.hlp"], cwd=self.data_dir, env=env)
         self.addCleanup(lambda: proc.poll() is None and proc.kill() or proc.wait())
@@ -80,7 +68,7 @@ class HelpViewerOnDesktop(unittest.TestCase):
         self.addCleanup(p.stop)
         p.choose_from_system_menu("Help...", keys="shift+F10")
         window = e2e.wait_until(lambda: viewer_windows()[:1], "the help window")[0]
-        first = e2e.wait_until(viewer_processes, "the help viewer on the accessibility bus")
+        first = e2e.wait_until(e2e.help_viewers, "the help viewer on the accessibility bus")
         place = e2e.window_geometry(window)
         e2e.run_tool("wmctrl", "-i", "-a", p.window_id)
         e2e.wait_until(lambda: active_window() == int(p.window_id), "the main window to be active again")
@@ -89,7 +77,7 @@ class HelpViewerOnDesktop(unittest.TestCase):
         e2e.wait_until(lambda: active_window() == int(window), "the open viewer to come forward",
                        detail=lambda: "active: %r" % active_window())
         self.assertEqual(viewer_windows(), [window])
-        self.assertEqual(viewer_processes(), first)
+        self.assertEqual(e2e.help_viewers(), first)
         self.assertEqual(e2e.window_geometry(window), place, "the viewer moved when it came forward")
 
 

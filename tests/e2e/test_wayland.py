@@ -3,9 +3,7 @@ starts with no warning, solves, opens its box as a child of the main window,
 greys Move (a Wayland program cannot place its windows) and closes with 0.
 With no pointer or keyboard in the headless compositor, everything is done
 the way a screen reader does it, through AT-SPI."""
-import os
 import re
-import signal
 import sys
 import tempfile
 import unittest
@@ -80,9 +78,8 @@ class OnWayland(unittest.TestCase):
         p.wait_no_menu()
         e2e.wait_until(lambda: re.search(r"-> xdg_popup@%s\.destroy\(\)" % popup, self.protocol()),
                        "the popup to be taken down")
-        viewer = e2e.wait_until(lambda: [a for a in e2e.pyatspi.Registry.getDesktop(0)
-                                         if a is not None and a.name == "unmuddle-help"], "the help viewer")
-        os.kill(viewer[0].get_process_id(), signal.SIGTERM)
+        e2e.wait_until(e2e.help_viewers, "the help viewer")
+        e2e.end_help_viewers()
         self.assertEqual(self.messages(), [], "the program printed warnings")
 
     def test_the_box_is_a_child_window_of_its_owner(self):

@@ -1,12 +1,12 @@
 """End-to-end tests of the window menu on Wayland with a real keyboard (under
 wayland_session.sh --input, where weston's seat is an X server's keyboard
-that xdotool types on). Opened by a key press, Qt maps it as an xdg_popup of
-the main window that grabs with that press, under the caption's box, and it
-is gone once Help... is chosen from the keyboard. Opened by a screen reader,
-its popup does not grab, and the keys still reach it."""
+that xdotool types on). Opened by Shift+F10 or the Menu key, it is an
+xdg_popup of the main window that grabs with the key, under the caption's
+box, shown even where the compositor refuses the grab, and gone once Help...
+is chosen from the keyboard. Opened by a screen reader, its popup does not
+grab, and the keys still reach it."""
 import os
 import re
-import signal
 import sys
 import tempfile
 import unittest
@@ -14,6 +14,23 @@ import unittest
 sys.dont_write_bytecode = True
 import unmuddle_e2e as e2e  # noqa: E402
 from test_wayland import NEW_POPUP, NEW_TOPLEVEL, NEW_XDG_SURFACE  # noqa: E402
+
+
+def shown_popup(log):
+    """The (popup, parent surface, place) of the last popup in the log once the
+    compositor has placed it and has not taken it down; None before then.
+    Wayland reuses the ids of objects gone, so a popup's lines are those
+    after its creation."""
+    created = list(NEW_POPUP.finditer(log))
+    if not created:
+        return None
+    popup, parent = created[-1].groups()
+    after = log[created[-1].start():]
+    # A configure that comes after the popup was taken down is "discarded".
+    placed = re.search(r"^\[\s*[\d.]+\] xdg_popup@%s\.configure\((-?\d+), (-?\d+)," % popup, after, re.M)
+    if not placed or re.search(r"xdg_popup@%s\.popup_done\(" % popup, after):
+        return None
+    return popup, parent, (int(placed.group(1)), int(placed.group(2)))
 
 
 class WithAKeyboardOnWayland(unittest.TestCase):
@@ -29,46 +46,54 @@ class WithAKeyboardOnWayland(unittest.TestCase):
         self.stderr.seek(0)
         return self.stderr.read()
 
-    def test_shift_f10_opens_a_grabbing_popup_that_help_closes(self):
-        p = self.program
-        # The compositor gives a new window the keyboard; the key then goes to it.
+    def wait_keyboard(self):
+        """Until the compositor has given the main window the keyboard and the
+        program has put its focus in word 1: a key then reaches the window."""
         e2e.wait_until(lambda: re.search(r"wl_keyboard@\d+\.enter\(", self.protocol()),
                        "the main window to get the keyboard")
-        e2e.key("shift+F10")
-        p.wait_menu()
-        log = self.protocol()
-        self.assertEqual(NEW_TOPLEVEL.findall(log)[1:], [], "the menu is a top-level window")
-        popups = NEW_POPUP.findall(log)
-        self.assertEqual(len(popups), 1, "expected one xdg_popup: %r" % popups)
-        popup, parent = popups[0]
-        self.assertEqual(parent, NEW_XDG_SURFACE.findall(log)[0], "the menu is not a popup of the main window")
-        self.assertTrue(re.search(r"-> xdg_popup@%s\.grab\(" % popup, log), "the menu does not grab")
-        placed = re.search(r"xdg_popup@%s\.configure\((-?\d+), (-?\d+)," % popup, log)
-        self.assertIsNotNone(placed, "the popup was never placed")
-        bx, by, _, bh = p.system_menu_box().queryComponent().getExtents(e2e.pyatspi.WINDOW_COORDS)
-        at = tuple(int(v) for v in placed.groups())
-        self.assertTrue(abs(at[0] - bx) <= 2 and by + bh <= at[1] <= by + bh + 3,
-                        "menu at %r, the caption's box at %r" % (at, (bx, by, bh)))
-        self.assertFalse(re.search(r"xdg_popup@%s\.popup_done\(" % popup, log), "the compositor refused the grab")
+        e2e.wait_until(lambda: e2e.is_focused(self.program.word_field(1)), "word 1 to take the focus",
+                       detail=self.program.tree)
 
-        e2e.key("Up", "Up", "Return")  # from the bottom: About..., then Help...
-        p.wait_no_menu()
-        self.assertTrue(re.search(r"-> xdg_popup@%s\.destroy\(\)" % popup, self.protocol()), "the popup was not taken down")
-        viewer = e2e.wait_until(lambda: [a for a in e2e.pyatspi.Registry.getDesktop(0)
-                                         if a is not None and a.name == "unmuddle-help"], "the help viewer")
-        os.kill(viewer[0].get_process_id(), signal.SIGTERM)
+    def test_the_desktops_menu_keys_open_a_popup_under_the_caption_box_that_help_closes(self):
+        p = self.program
+        self.wait_keyboard()
+        box = p.system_menu_box().queryComponent().getExtents(e2e.pyatspi.WINDOW_COORDS)
+        main = NEW_XDG_SURFACE.findall(self.protocol())[0]
+        for keys in ("shift+F10", "Menu"):
+            with self.subTest(keys):
+                before = len(self.protocol())
+                e2e.key(keys)
+                p.wait_menu()
+                log = self.protocol()[before:]
+                self.assertEqual(NEW_TOPLEVEL.findall(log), [], "the menu is a top-level window")
+                # Opened by a key, the popup grabs with it. The compositor may
+                # refuse the grab (the Menu key's press is older than its
+                # release), and then the menu is shown again without one.
+                first = NEW_POPUP.search(log)
+                self.assertTrue(re.search(r"-> xdg_popup@%s\.grab\(" % first.group(1), log[first.start():]),
+                                "the menu opened by a key does not grab")
+                popup, parent, at = e2e.wait_until(lambda: shown_popup(self.protocol()[before:]),
+                                                   "the compositor to place a popup and keep it")
+                self.assertEqual(parent, main, "the menu is not a popup of the main window")
+                self.assertTrue(abs(at[0] - box.x) <= 2 and box.y + box.height <= at[1] <= box.y + box.height + 3,
+                                "menu at %r, the caption's box at %r" % (at, (box.x, box.y, box.height)))
+
+                e2e.key("Up", "Up", "Return")  # from the bottom: About..., then Help...
+                p.wait_no_menu()
+                self.assertTrue(re.search(r"-> xdg_popup@%s\.destroy\(\)" % popup, self.protocol()[before:]),
+                                "the popup was not taken down")
+                e2e.wait_until(e2e.help_viewers, "the help viewer")
+                e2e.end_help_viewers()
 
     def test_opened_by_a_screen_reader_it_still_takes_the_keys(self):
         p = self.program
-        e2e.wait_until(lambda: re.search(r"wl_keyboard@\d+\.enter\(", self.protocol()),
-                       "the main window to get the keyboard")
+        self.wait_keyboard()
         e2e.press(p.system_menu_box())  # no key or button press: a popup that does not grab
         p.wait_menu()
         e2e.key("Up", "Up", "Return")
         p.wait_no_menu()
-        viewer = e2e.wait_until(lambda: [a for a in e2e.pyatspi.Registry.getDesktop(0)
-                                         if a is not None and a.name == "unmuddle-help"], "the help viewer")
-        os.kill(viewer[0].get_process_id(), signal.SIGTERM)
+        e2e.wait_until(e2e.help_viewers, "the help viewer")
+        e2e.end_help_viewers()
 
 
 if __name__ == "__main__":

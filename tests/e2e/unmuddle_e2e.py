@@ -6,6 +6,7 @@ The build's folders come from UNMUDDLE_BIN_DIR and UNMUDDLE_DATA_DIR.
 """
 import os
 import shutil
+import signal
 import subprocess
 import time
 import warnings
@@ -250,6 +251,35 @@ def exactly_one(found, what, context):
         raise AssertionError("expected exactly one %s, found %d:\n%s"
                              % (what, len(found), describe(context)))
     return found[0]
+
+
+# --- the help viewer, which outlives the program that starts it -------------
+
+HELP_VIEWER = "unmuddle-help"
+
+
+def help_viewers():
+    """The process ids of the help viewers on this session's accessibility bus."""
+    return sorted(a.get_process_id() for a in pyatspi.Registry.getDesktop(0)
+                  if a is not None and a.name == HELP_VIEWER)
+
+
+def end_help_viewers():
+    """Ends the help viewers and waits until they are gone, so that none takes
+    the keyboard or the screen from the next test."""
+    pids = help_viewers()
+    for pid in pids:
+        os.kill(pid, signal.SIGTERM)
+
+    def gone():
+        for pid in pids:
+            try:
+                os.kill(pid, 0)
+                return False
+            except ProcessLookupError:
+                pass
+        return True
+    wait_until(gone, "the help viewers to end")
 
 
 # --- the program --------------------------------------------------------------
