@@ -10,14 +10,12 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
-#if !defined(_WIN32)
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-#define SEARCH_THREADS 1  // the Windows toolchain's threads model has no std::thread
-#endif
+#define SEARCH_THREADS 1  // long phrases are walked by several threads
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -32,6 +30,7 @@
 #define BLOCK_BUFFER 65536    // a run's lines kept while earlier runs are written
 #define BLOCK_WINDOW 2        // runs walked ahead of the one written, for each thread
 #define ARRANGEMENTS 120      // orders of words of one length tried for a ranked line
+#define FOUND_BATCH 1024      // ranked lines counted before they are added to the shared count
 #define RANK_CHUNK_BITS 16    // a ranked search keeps its lines in chunks of 2^16 16-bit words
 #define RANK_CHUNK (1u << RANK_CHUNK_BITS)
 
@@ -863,6 +862,8 @@ struct PhraseQuery {
     std::vector<int> pattern;
     Counts given;
     int givenBlanks = 0;
+    const std::atomic<bool> *stop = nullptr;  // SearchOptions::stop
+    std::atomic<long> *found = nullptr;       // SearchOptions::found
 };
 
 // Where a ranked walk's lines go: what the walker found them, and in which
@@ -905,6 +906,8 @@ public:
         fullPattern_ = query.pattern;
         given_ = query.given;
         givenBlanks_ = query.givenBlanks;
+        stop_ = query.stop;
+        found_ = query.found;
         q_ = q;
         letters_ = letters;
         blanks_ = blanks;
@@ -981,7 +984,12 @@ public:
         stopped_ = false;
         walkFirst_ = first;
         walkLast_ = last;
-        return Level(0, q_, letters_, blanks_, HashOf(q_));
+        bool whole = Level(0, q_, letters_, blanks_, HashOf(q_));
+        if (found_ != nullptr) {
+            found_->fetch_add(pending_, std::memory_order_relaxed);
+            pending_ = 0;
+        }
+        return whole;
     }
 
 private:
@@ -1004,6 +1012,9 @@ private:
             uint32_t i = list[p];
             if (d == 0 && output_.progress != nullptr)
                 output_.progress(output_.context, p - at[run], total);
+            // One load a word tried, however deep: the stop is seen at once.
+            if (stop_ != nullptr && stop_->load(std::memory_order_relaxed))
+                return false;
             const Counts &w = c_.counts[i];
             int used = blanks == 0 ? 0 : Excess(w, r);
             Counts left = Minus(r, w);
@@ -1101,6 +1112,10 @@ private:
             if (!ranked_->known->Find(words, n, &order))
                 cost |= NOT_KNOWN;
             ranked_->lines->Add(words, n, cost, ranked_->block);
+            if (found_ != nullptr && ++pending_ == FOUND_BATCH) {
+                found_->fetch_add(pending_, std::memory_order_relaxed);
+                pending_ = 0;
+            }
             return true;
         }
         char line[LINE_SIZE + TEXT_PADDING];
@@ -1168,6 +1183,9 @@ private:
     Counts given_;                            // the query as given
     int givenBlanks_ = 0;
     RankedSink *ranked_ = nullptr;
+    const std::atomic<bool> *stop_ = nullptr;
+    std::atomic<long> *found_ = nullptr;
+    long pending_ = 0;  // lines found, not yet added to found_
     std::vector<int> runLength_, slotRun_, previousSame_;
     std::vector<uint8_t> neededAfter_;
     std::vector<uint32_t> lists_, runAt_, stack_;
@@ -1578,6 +1596,8 @@ bool SearchPhrase(const WordList &list, const SearchLetters &letters,
     PhraseQuery query;
     query.q = query.given = CountsOf(letters);
     query.givenBlanks = letters.blanks;
+    query.stop = options.stop;
+    query.found = options.found;
     Candidates c;
     WordCounts counts = FilterCandidates(list, query.q, letters.blanks, lengthOk, &c);
     if (!Listed(output, counts))

@@ -15,6 +15,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,12 @@ struct SearchOptions {
     // written; else the order below, each line written as it is found.
     const Ranking *ranking = nullptr;
     long limit = -1;           // ranked: only the best `limit` lines; -1 all
+    // When set, read as the walk goes: once true, the search stops where it
+    // is (a ranked one still writes the best lines found so far).
+    const std::atomic<bool> *stop = nullptr;
+    // When set, a ranked search adds the lines it finds here as it goes
+    // (in batches), for a progress line.
+    std::atomic<long> *found = nullptr;
 };
 
 // Where the answers go. `line` gets each answer, words upper-cased and

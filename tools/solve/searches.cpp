@@ -2,6 +2,7 @@
 // query is checked before anything is printed, and the answers go out
 // through one buffer, with a progress line on a terminal for long searches.
 #include "tools/solve/searches.h"
+#include "tools/solve/watch.h"
 
 #include <errno.h>
 #include <signal.h>
@@ -19,13 +20,10 @@
 #include <string>
 
 #define OUTPUT_SIZE 65536     // answers are written in pieces of this size
-#define PROGRESS_AFTER_MS 1000  // a search this long shows its progress
-#define PROGRESS_EVERY_MS 200   // and refreshes it this often
 #define LIST_NAME "words.txt"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 // The answers' way out: buffered, stopped quietly by a closed pipe.
 struct Output {
@@ -36,13 +34,9 @@ struct Output {
     bool emptyList = false;  // the list holds no word, already reported
     long lines = 0;       // of the current query
     long limit = -1;
-
-    // Progress on a terminal.
-    bool terminal = false;
-    bool searching = false;
-    bool shown = false;
-    Clock::time_point started, lastShown;
-    size_t done = 0, total = 0;
+    bool terminal = false;  // standard error is one: progress is shown there
+    bool timeUp = false;    // a query was stopped by the time limit
+    SearchWatch watch;
 
     bool Flush()
     {
@@ -62,7 +56,6 @@ struct Output {
             }
         }
         used = 0;
-        Tick();
         return !closed && !failed;
     }
 
@@ -75,38 +68,6 @@ struct Output {
         buffer[used++] = '\n';
         return true;
     }
-
-    void Start()
-    {
-        lines = 0;
-        shown = false;
-        searching = true;
-        started = Clock::now();
-    }
-
-    void Tick()
-    {
-        if (!terminal || !searching)
-            return;
-        Clock::time_point now = Clock::now();
-        if (now - started < std::chrono::milliseconds(PROGRESS_AFTER_MS))
-            return;
-        if (shown && now - lastShown < std::chrono::milliseconds(PROGRESS_EVERY_MS))
-            return;
-        fprintf(stderr, "\r" TOOL ": searching: %ld lines so far, first word %zu of %zu   ",
-                lines, done + 1, total);
-        fflush(stderr);
-        shown = true;
-        lastShown = now;
-    }
-
-    void Finish()
-    {
-        if (shown)
-            fprintf(stderr, "\r%78s\r", "");
-        shown = false;
-        searching = false;
-    }
 };
 
 bool TakeLine(void *context, const char *text, size_t length)
@@ -115,15 +76,15 @@ bool TakeLine(void *context, const char *text, size_t length)
     if (!out->Put(text, length))
         return false;
     out->lines++;
+    out->watch.found.store(out->lines, std::memory_order_relaxed);
     return out->limit < 0 || out->lines < out->limit;
 }
 
 void TakeProgress(void *context, size_t done, size_t total)
 {
     Output *out = static_cast<Output *>(context);
-    out->done = done;
-    out->total = total;
-    out->Tick();
+    out->watch.done.store(done, std::memory_order_relaxed);
+    out->watch.total.store(total, std::memory_order_relaxed);
 }
 
 std::string listPath;        // the list in use, for messages
@@ -314,11 +275,20 @@ bool Search(const SearchRequest &request, const WordList &list, const SearchLett
         options.ranking = &ranking;
         options.limit = request.limit;
     }
-    out->Start();
+    out->lines = 0;
+    out->watch.Start(out->terminal, request.timeLimit);
+    options.stop = &out->watch.stop;
+    options.found = &out->watch.found;
     bool finished = request.kind == SEARCH_WITHIN ? SearchWithin(list, letters, options, output)
                                                   : SearchPhrase(list, letters, options, output);
-    out->Finish();
+    out->watch.Finish();
     (void)finished;  // stopped by the limit or by the output: told apart by out
+    if (out->watch.TimeUp()) {
+        out->timeUp = true;
+        fprintf(stderr, TOOL ": the time limit of %g s was reached: %s\n", request.timeLimit,
+                request.alphabetical ? "the lines found so far are given"
+                                     : "the best of the lines found so far are given");
+    }
     return !out->closed && !out->failed && !out->emptyList;
 }
 
@@ -421,5 +391,5 @@ int RunSearch(const SearchRequest &request)
     out.Flush();
     if (out.failed || out.emptyList)
         return 1;
-    return status;
+    return status == 0 && out.timeUp ? 3 : status;
 }

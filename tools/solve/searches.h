@@ -24,6 +24,7 @@ struct SearchRequest {
     const char *argv0 = nullptr;    // how the program was started
     long limit = -1;                // --limit N, or -1 for no limit
     bool alphabetical = false;      // --sort alpha: as found, not best first
+    double timeLimit = 0;           // --time-limit SECONDS for each query, or 0
     SearchOptions options;
 };
 
@@ -44,7 +45,8 @@ std::string NameCharacter(const char *text, size_t left);
 std::string InstalledDataFolder(const char *argv0);
 
 // Runs the search and returns the exit status: 0 done, 1 a failure (the
-// list, the output, or a bad line in a batch), 2 a bad query.
+// list, the output, or a bad line in a batch), 2 a bad query, 3 stopped by
+// the time limit with the lines found so far.
 int RunSearch(const SearchRequest &request);
 
 // Finds and reads the word list as the searches do; false (with the message

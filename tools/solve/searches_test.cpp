@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -416,7 +417,7 @@ TEST_F(SearchToolTest, ShowsProgressOnATerminalOnlyWhileALongSearchRuns)
         err.append(buffer, (size_t)n);
     }
     close(master);
-    EXPECT_NE(err.find("unmuddle-solve: searching: "), std::string::npos) << err;
+    EXPECT_NE(err.find(" lines so far"), std::string::npos) << err;
     // The line is cleared at the end, so the terminal is left as it was.
     EXPECT_EQ(err.back(), '\r') << err;
 }
@@ -458,4 +459,53 @@ TEST_F(SearchToolTest, SolvesAWholeJumbleInOneCall)
     Write(dir / "work" / "words.txt", "act\ndog\nad\n");
     ToolResult single = Run({"--pattern", "2", "--jumble", "tca:O..", "odg:O.."});
     EXPECT_EQ(single.out, "TCA: ACT\nODG: DOG\n\nAD\n");
+}
+
+TEST_F(SearchToolTest, ATimeLimitEndsADeepSearchWithItsProgressShownToTheTerminalsWidth)
+{
+    // 64 letters, up to 6 words, on the bundled list: a search of hours.
+    // Standard error and output are a terminal 50 columns wide.
+    const std::string letters =
+        "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzaeiouaeiouet";
+    int master;
+    struct winsize size = {24, 50, 0, 0};
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(SOLVE_PATH, SOLVE_PATH, "--phrase", letters.c_str(), "--words", "6", "--limit", "5",
+              "--time-limit", "2", (char *)nullptr);
+        _exit(127);
+    }
+    std::string seen;
+    char buffer[4096];
+    for (;;) {
+        pollfd ready = {master, POLLIN, 0};
+        if (poll(&ready, 1, 30000) <= 0)
+            break;
+        ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        seen.append(buffer, (size_t)n);
+    }
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << seen;
+
+    // Between carriage returns: progress lines, none of 50 columns or more,
+    // then a blank that clears them, then the limit's message.
+    EXPECT_NE(seen.find("lines so far"), std::string::npos) << seen;
+    size_t message = seen.find("unmuddle-solve: the time limit of 2 s was reached");
+    ASSERT_NE(message, std::string::npos) << seen;
+    std::string progress = seen.substr(0, message);
+    size_t at = 0, widest = 0;
+    for (size_t cr; (cr = progress.find('\r', at)) != std::string::npos; at = cr + 1)
+        widest = std::max(widest, cr - at);
+    EXPECT_LT(widest, 50u) << progress;
+    ASSERT_GE(progress.size(), 2u);
+    EXPECT_EQ(progress.back(), '\r');
+    size_t lastStart = progress.rfind('\r', progress.size() - 2) + 1;
+    EXPECT_EQ(progress.find_first_not_of(' ', lastStart), progress.size() - 1)
+        << "the last thing before the message is not a cleared line: " << progress;
 }

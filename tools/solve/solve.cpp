@@ -22,6 +22,7 @@
 #endif
 
 #define MESSAGE_SIZE 300   // room for the formatted failure texts
+#define MOST_SECONDS 31536000.0  // a year: --time-limit's top
 #define MIN_PRACTICE 3     // shortest practice words
 #define MAX_PRACTICE 6     // longest practice words
 #define LONGEST_WORD (WORD_SLOT_SIZE - 1)  // what the word field keeps, and a record holds
@@ -35,6 +36,7 @@ static void PrintHelp(void) {
         "       " TOOL " [--list FILE] --phrase LETTERS\n"
         "                      [--words N | --pattern LENGTHS] [--with WORD]\n"
         "                      [--min-length N] [--limit N] [--sort alpha]\n"
+        "                      [--time-limit SECONDS]\n"
         "       " TOOL " [--list FILE] --pattern LENGTHS [--limit N]\n"
         "                      --jumble WORD:MASK...\n"
         "       " TOOL " --version\n"
@@ -80,6 +82,9 @@ static void PrintHelp(void) {
         "  --with WORD         only the phrases that hold WORD\n"
         "  --min-length N      leave out words shorter than N letters\n"
         "  --limit N           only the best N lines (all are searched first)\n"
+        "  --time-limit SECONDS  stop each search after SECONDS, with the lines\n"
+        "                      found so far (in a ranked search, the best of them);\n"
+        "                      the exit status is then 3\n"
         "  --sort alpha        the order found instead, each line as it is found:\n"
         "                      phrases with longer words first, words alphabetical\n"
         "                      (or in the pattern's order); --limit N then stops\n"
@@ -113,7 +118,8 @@ static void PrintHelp(void) {
         "DIR cannot be entered, 2 for a usage error. A search exits with 0 when it\n"
         "ran (whether or not it found anything), 1 when the word list cannot be\n"
         "read or holds no word, the answers cannot be written, or a query read\n"
-        "from standard input was wrong, and 2 for a usage error or a wrong query.\n",
+        "from standard input was wrong, 2 for a usage error or a wrong query, and\n"
+        "3 when --time-limit stopped a search, whose lines are then partial.\n",
         SEARCH_MAX_LETTERS, SEARCH_MAX_BLANKS, LINE_CAP);
 }
 
@@ -356,7 +362,7 @@ int main(int argc, char **argv) {
     SearchRequest search;
     search.argv0 = argv[0];
     const char *words = NULL, *minLength = NULL, *pattern = NULL, *with = NULL, *limit = NULL;
-    const char *sort = NULL;
+    const char *sort = NULL, *timeLimit = NULL;
     int jumble = 0;
 
     for (; first < argc; first++) {
@@ -398,6 +404,8 @@ int main(int argc, char **argv) {
             search.letters = value;
         } else if (strcmp(arg, "--jumble") == 0) {
             jumble = 1;
+        } else if ((taken = OptionValue(argc, argv, &first, "--time-limit", &timeLimit)) != 0) {
+            if (taken < 0) return UsageError("--time-limit needs a number of seconds", NULL);
         } else if ((taken = OptionValue(argc, argv, &first, "--sort", &sort)) != 0) {
             if (taken < 0) return UsageError("--sort needs alpha or rank", NULL);
             if (strcmp(sort, "alpha") != 0 && strcmp(sort, "rank") != 0)
@@ -444,6 +452,17 @@ int main(int argc, char **argv) {
             if (!SearchNumber("--limit", limit, 1, LONG_MAX, &number)) return 2;
             search.limit = number;
         }
+        if (timeLimit) {
+            // Seconds, fractions allowed, up to a year.
+            char *end;
+            errno = 0;
+            double seconds = strtod(timeLimit, &end);
+            if (end == timeLimit || *end != '\0' || errno != 0 || !(seconds > 0) ||
+                seconds > MOST_SECONDS)
+                return UsageError("--time-limit takes a number of seconds above 0 and up to "
+                                  "31536000, not ", timeLimit);
+            search.timeLimit = seconds;
+        }
         std::string error;
         if (pattern && !ParsePattern(pattern, &search.options.pattern, &error))
             return UsageError("--pattern: ", error.c_str());
@@ -468,9 +487,10 @@ int main(int argc, char **argv) {
         if (jumble) return RunJumble(search, wordCount, argv + first);
         return RunSearch(search);
     }
-    if (search.list || words || minLength || pattern || with || limit || sort)
-        return UsageError("--list, --words, --min-length, --pattern, --with, --limit and --sort "
-                          "go with a search (--within, --phrase or --jumble)", NULL);
+    if (search.list || words || minLength || pattern || with || limit || sort || timeLimit)
+        return UsageError("--list, --words, --min-length, --pattern, --with, --limit, --sort "
+                          "and --time-limit go with a search (--within, --phrase or --jumble)",
+                          NULL);
     if (practice && wordCount > 0) return UsageError("--practice takes no words", NULL);
     if (!practice && wordCount == 0) return UsageError("no word given", NULL);
 
