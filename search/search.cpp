@@ -14,6 +14,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #define SEARCH_THREADS 1  // long phrases are walked by several threads
 
@@ -589,9 +591,13 @@ public:
             }
         }
         used_ += need;
-        if (limit_ > 0 && ++lines_ >= 2 * (size_t)limit_ + 1024)
+        lines_++;
+        if (limit_ > 0 && lines_ >= 2 * (size_t)limit_ + 1024)
             Keep((size_t)limit_);
     }
+
+    // The lines kept.
+    size_t Count() const { return lines_; }
 
     // The lines sorted best first, as keys; only the best `count` when
     // count is not 0.
@@ -853,7 +859,8 @@ struct AnagramTable {
 // What one phrase search walks: the letters (and blanks) left for the slots,
 // the slots' lengths (0 for any), a candidate every line holds besides them
 // (or -1) and the pattern it was taken from (empty without one), which places
-// it in the line; and the query as given, which tells the blanks in a line.
+// it in the line; the query as given, which tells the blanks in a line; and
+// for a ranked search, its ranking and limit.
 struct PhraseQuery {
     Counts q;
     int letters = 0, blanks = 0;
@@ -864,6 +871,8 @@ struct PhraseQuery {
     int givenBlanks = 0;
     const std::atomic<bool> *stop = nullptr;  // SearchOptions::stop
     std::atomic<long> *found = nullptr;       // SearchOptions::found
+    const Ranking *ranking = nullptr;
+    long limit = -1;
 };
 
 // Where a ranked walk's lines go: what the walker found them, and in which
@@ -896,24 +905,19 @@ public:
 
     // Sets the walk up; false when there is nothing to walk (the fixed word
     // alone was the phrase, and has been written, or no slot is left).
+    // The query must outlive the walk.
     bool Prepare(const PhraseQuery &query)
     {
         const std::vector<int> &slotLength = query.slots;
         const Counts &q = query.q;
-        int letters = query.letters, blanks = query.blanks;
+        int blanks = query.blanks;
+        query_ = &query;
         slots_ = (int)slotLength.size();
-        fixedWord_ = query.fixed;
-        fullPattern_ = query.pattern;
-        given_ = query.given;
-        givenBlanks_ = query.givenBlanks;
         stop_ = query.stop;
         found_ = query.found;
-        q_ = q;
-        letters_ = letters;
-        blanks_ = blanks;
-        if (letters == 0 && blanks == 0) {
+        if (query.letters == 0 && blanks == 0) {
             // The fixed word took every letter: it is the phrase alone.
-            if (fixedWord_ >= 0)
+            if (query.fixed >= 0)
                 Emit(0);
             return false;
         }
@@ -984,7 +988,7 @@ public:
         stopped_ = false;
         walkFirst_ = first;
         walkLast_ = last;
-        bool whole = Level(0, q_, letters_, blanks_, HashOf(q_));
+        bool whole = Level(0, query_->q, query_->letters, query_->blanks, HashOf(query_->q));
         if (found_ != nullptr) {
             found_->fetch_add(pending_, std::memory_order_relaxed);
             pending_ = 0;
@@ -1119,7 +1123,7 @@ private:
             return true;
         }
         char line[LINE_SIZE + TEXT_PADDING];
-        size_t size = RenderLine(c_, words, n, given_, givenBlanks_, line);
+        size_t size = RenderLine(c_, words, n, query_->given, query_->givenBlanks, line);
         if (!output_.line(output_.context, line, size))
             stopped_ = true;
         return !stopped_;
@@ -1130,13 +1134,15 @@ private:
     // length alphabetical among themselves.
     int LineWords(int depth, uint32_t *words)
     {
+        const int32_t fixedWord = query_->fixed;
+        const std::vector<int> &fullPattern = query_->pattern;
         int n = 0;
         for (int k = 0; k < depth; k++)
             words[n++] = stack_[k];
-        if (fullPattern_.empty()) {
+        if (fullPattern.empty()) {
             // Alphabetical order: the walk took them longest first.
-            if (fixedWord_ >= 0)
-                words[n++] = (uint32_t)fixedWord_;
+            if (fixedWord >= 0)
+                words[n++] = (uint32_t)fixedWord;
             for (int k = 1; k < n; k++) {
                 uint32_t word = words[k];
                 int m = k;
@@ -1146,15 +1152,15 @@ private:
                 }
                 words[m] = word;
             }
-        } else if (fixedWord_ >= 0) {
-            words[n++] = (uint32_t)fixedWord_;
+        } else if (fixedWord >= 0) {
+            words[n++] = (uint32_t)fixedWord;
             // Each pattern place takes the least word of its length left.
             uint32_t placed[SEARCH_MAX_LETTERS + 1];
             bool taken[SEARCH_MAX_LETTERS + 1] = {};
             for (int k = 0; k < n; k++) {
                 int best = -1;
                 for (int m = 0; m < n; m++) {
-                    if (!taken[m] && c_.length[words[m]] == fullPattern_[k] &&
+                    if (!taken[m] && c_.length[words[m]] == fullPattern[k] &&
                         (best < 0 || words[m] < words[best]))
                         best = m;
                 }
@@ -1174,14 +1180,9 @@ private:
     const Candidates &c_;
     const AnagramTable &table_;
     const SearchOutput &output_;
+    const PhraseQuery *query_ = nullptr;
     int slots_ = 0, runs_ = 0;
-    Counts q_;                                // the letters to walk
-    int letters_ = 0, blanks_ = 0;
     uint32_t walkFirst_ = 0, walkLast_ = 0;  // the first words walked
-    int32_t fixedWord_ = -1;
-    std::vector<int> fullPattern_;
-    Counts given_;                            // the query as given
-    int givenBlanks_ = 0;
     RankedSink *ranked_ = nullptr;
     const std::atomic<bool> *stop_ = nullptr;
     std::atomic<long> *found_ = nullptr;
@@ -1194,11 +1195,26 @@ private:
 
 #if defined(SEARCH_THREADS)
 
+SearchFaults Faults;  // test seam: see SetSearchFaults
+
+// Starts a thread for work, or throws std::system_error as the system does
+// when it has no thread to give (or the test seam says so).
+template <class Work>
+void StartThread(std::vector<std::thread> *pool, Work work)
+{
+    if (Faults.threadStarts >= 0 && (int)pool->size() >= Faults.threadStarts)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    pool->emplace_back(work);
+}
+
 // The first words of a long phrase search, shared among threads in runs.
 // Each run's lines are kept until every earlier run's are written, so the
 // output is exactly one thread's. A run whose lines outgrow their buffer
 // waits for its turn and then writes the rest itself, so memory stays
-// bounded whatever the search finds.
+// bounded whatever the search finds. When a thread cannot be started or a
+// worker runs out of memory, the calling thread walks on alone from the
+// first run not wholly written, past the lines of it that were: the same
+// lines again.
 class ParallelWalk {
 public:
     ParallelWalk(const Candidates &c, const AnagramTable &table, const SearchOutput &output)
@@ -1208,7 +1224,10 @@ public:
 
     bool Run(const PhraseQuery &query, int workers)
     {
-        PhraseWalk first(c_, table_, output_);
+        // Kept for walking on alone; its output passes over the lines of a
+        // run that its own thread wrote before it failed.
+        SearchOutput alone = {SkipWritten, Progress, this};
+        PhraseWalk first(c_, table_, alone);
         if (!first.Prepare(query))
             return !first.Stopped();
         firstWords_ = first.FirstWords();
@@ -1216,29 +1235,37 @@ public:
                        Block());
         window_ = (uint32_t)(BLOCK_WINDOW * workers);
         std::vector<std::thread> pool;
-        for (int k = 0; k < workers; k++)
-            pool.emplace_back([&] { Work(query); });
+        try {
+            for (int k = 0; k < workers; k++)
+                StartThread(&pool, [&] { Work(query); });
+        } catch (const std::system_error &) {
+            std::lock_guard<std::mutex> hold(lock_);
+            failed_ = true;
+        }
 
-        bool whole = true;
-        for (uint32_t b = 0; b < blocks_.size() && whole; b++) {
+        bool whole = true, failed = false;
+        uint32_t b = 0;
+        for (; b < blocks_.size() && whole; b++) {
             std::string lines;
             {
+                // A run that outgrew its buffer writes itself: its turn came
+                // when the run before it was written.
                 std::unique_lock<std::mutex> hold(lock_);
-                changed_.wait(hold, [&] { return blocks_[b].state != BLOCK_WAITING; });
-                // A run that outgrew its buffer writes itself once it is its turn.
-                written_ = b;
-                changed_.notify_all();
-                changed_.wait(hold, [&] { return blocks_[b].state == BLOCK_DONE; });
+                changed_.wait(hold, [&] {
+                    int state = blocks_[b].state;
+                    return state == BLOCK_DONE || state == BLOCK_FAILED ||
+                           (failed_ && state == BLOCK_WAITING);
+                });
+                if (blocks_[b].state != BLOCK_DONE) {
+                    failed = true;
+                    break;
+                }
                 lines.swap(blocks_[b].lines);
                 whole = !blocks_[b].stopped;
             }
             if (output_.progress != nullptr)
                 output_.progress(output_.context, Start(b), firstWords_);
-            for (size_t at = 0; at < lines.size() && whole;) {
-                size_t end = lines.find('\n', at);
-                whole = output_.line(output_.context, lines.data() + at, end - at);
-                at = end + 1;
-            }
+            whole = whole && WriteLines(&blocks_[b], lines);
             // Once stopped, the next run must not see its turn come: it would
             // write lines past the stop before it saw stop_.
             std::lock_guard<std::mutex> hold(lock_);
@@ -1253,16 +1280,20 @@ public:
         }
         for (std::thread &t : pool)
             t.join();
-        return whole;
+        if (!failed)
+            return whole;
+        skip_ = blocks_[b].written;
+        return first.Walk(Start(b), firstWords_);
     }
 
 private:
-    enum { BLOCK_WAITING, BLOCK_OUTGROWN, BLOCK_DONE };
+    enum { BLOCK_WAITING, BLOCK_OUTGROWN, BLOCK_DONE, BLOCK_FAILED };
 
     struct Block {
         std::string lines;     // each ended by a newline
         int state = BLOCK_WAITING;
         bool stopped = false;  // the output said stop while the run wrote itself
+        size_t written = 0;    // lines written, by the run's own thread once it was its turn
     };
 
     // What a thread's walk writes into.
@@ -1270,6 +1301,7 @@ private:
         ParallelWalk *walk;
         uint32_t block;
         bool direct;  // the run's turn came: its lines go straight out
+        long lines;   // handed on by this thread, for the test seam
     };
 
     uint32_t Start(uint32_t b) const
@@ -1277,17 +1309,38 @@ private:
         return (uint32_t)((uint64_t)firstWords_ * b / blocks_.size());
     }
 
+    // Writes one line of run `block`; false when the output said stop.
+    bool WriteLine(Block *block, const char *text, size_t length)
+    {
+        if (!output_.line(output_.context, text, length)) {
+            block->stopped = true;
+            return false;
+        }
+        block->written++;
+        return true;
+    }
+
+    // Writes a run's kept lines, each ended by a newline.
+    bool WriteLines(Block *block, const std::string &lines)
+    {
+        for (size_t at = 0; at < lines.size();) {
+            size_t end = lines.find('\n', at);
+            if (!WriteLine(block, lines.data() + at, end - at))
+                return false;
+            at = end + 1;
+        }
+        return true;
+    }
+
     static bool Collect(void *context, const char *text, size_t length)
     {
         Collector *into = static_cast<Collector *>(context);
         ParallelWalk *walk = into->walk;
-        if (into->direct) {
-            if (walk->output_.line(walk->output_.context, text, length))
-                return true;
-            walk->blocks_[into->block].stopped = true;
-            return false;
-        }
+        if (Faults.workerLines >= 0 && into->lines++ >= Faults.workerLines)
+            throw std::bad_alloc();
         Block &block = walk->blocks_[into->block];
+        if (into->direct)
+            return walk->WriteLine(&block, text, length);
         block.lines.append(text, length);
         block.lines.push_back('\n');
         if (walk->stop_.load(std::memory_order_relaxed))
@@ -1305,38 +1358,59 @@ private:
         into->direct = true;
         std::string lines;
         lines.swap(block.lines);
-        for (size_t at = 0; at < lines.size();) {
-            size_t end = lines.find('\n', at);
-            if (!walk->output_.line(walk->output_.context, lines.data() + at, end - at)) {
-                block.stopped = true;
-                return false;
-            }
-            at = end + 1;
+        return walk->WriteLines(&block, lines);
+    }
+
+    // The output of the walk alone: the first skip_ lines were written.
+    static bool SkipWritten(void *context, const char *text, size_t length)
+    {
+        ParallelWalk *walk = static_cast<ParallelWalk *>(context);
+        if (walk->skip_ > 0) {
+            walk->skip_--;
+            return true;
         }
-        return true;
+        return walk->output_.line(walk->output_.context, text, length);
+    }
+
+    static void Progress(void *context, size_t done, size_t total)
+    {
+        const SearchOutput &output = static_cast<ParallelWalk *>(context)->output_;
+        if (output.progress != nullptr)
+            output.progress(output.context, done, total);
     }
 
     void Work(const PhraseQuery &query)
     {
-        Collector into = {this, 0, false};
+        Collector into = {this, 0, false, 0};
         SearchOutput output = {Collect, nullptr, &into};
-        PhraseWalk walk(c_, table_, output);
-        walk.Prepare(query);
-        for (;;) {
-            uint32_t b = next_.fetch_add(1);
-            if (b >= blocks_.size())
-                return;
-            {
-                std::unique_lock<std::mutex> hold(lock_);
-                changed_.wait(hold, [&] { return stop_ || b < written_ + window_; });
-                if (stop_)
+        const uint32_t NONE = UINT32_MAX;
+        uint32_t b = NONE;  // the run being walked
+        try {
+            PhraseWalk walk(c_, table_, output);
+            walk.Prepare(query);
+            for (;;) {
+                b = next_.fetch_add(1);
+                if (b >= blocks_.size())
                     return;
+                {
+                    std::unique_lock<std::mutex> hold(lock_);
+                    changed_.wait(hold, [&] { return stop_ || b < written_ + window_; });
+                    if (stop_)
+                        return;
+                }
+                into.block = b;
+                into.direct = false;
+                walk.Walk(Start(b), Start(b + 1));
+                std::lock_guard<std::mutex> hold(lock_);
+                blocks_[b].state = BLOCK_DONE;
+                b = NONE;
+                changed_.notify_all();
             }
-            into.block = b;
-            into.direct = false;
-            walk.Walk(Start(b), Start(b + 1));
+        } catch (const std::bad_alloc &) {
             std::lock_guard<std::mutex> hold(lock_);
-            blocks_[b].state = BLOCK_DONE;
+            failed_ = true;
+            if (b != NONE)
+                blocks_[b].state = BLOCK_FAILED;
             changed_.notify_all();
         }
     }
@@ -1350,13 +1424,18 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     uint32_t written_ = 0;            // runs written, under lock_
+    bool failed_ = false;             // a thread did not start or gave up, under lock_
+    size_t skip_ = 0;                 // lines the walk alone passes over
     std::atomic<uint32_t> next_{0};   // the next run a thread takes
     std::atomic<bool> stop_{false};   // the writer is done, or was stopped
 };
 
 // A ranked search's walk, shared among threads by runs of first words: each
 // thread ranks its own lines, so no thread waits for another, and the runs'
-// numbers order the lines as one thread would have found them.
+// numbers order the lines as one thread would have found them. When a
+// thread cannot be started or a worker runs out of memory, the threads stop
+// and no lines are given: nothing is written before every line is found, so
+// the caller walks it all again on its own.
 class RankedParallelWalk {
 public:
     RankedParallelWalk(const Candidates &c, const AnagramTable &table, const SearchOutput &output)
@@ -1364,14 +1443,15 @@ public:
     {
     }
 
-    // Walks into one RankedLines a thread, in parts.
-    void Run(const PhraseQuery &query, const Ranking *ranking, long limit, int workers,
+    // Walks into one RankedLines a thread, in parts; leaves parts empty on a
+    // failure.
+    void Run(const PhraseQuery &query, int workers,
              std::vector<std::unique_ptr<RankedLines>> *parts)
     {
         SearchOutput quiet = {nullptr, nullptr, nullptr};
         PhraseWalk first(c_, table_, quiet);
-        RankedLines firstLines(c_.Count(), limit);
-        KnownPhrases firstKnown(c_, ranking, query.given, query.givenBlanks);
+        RankedLines firstLines(c_.Count(), query.limit);
+        KnownPhrases firstKnown(c_, query.ranking, query.given, query.givenBlanks);
         RankedSink sink = {&firstLines, &firstKnown};
         first.RankInto(&sink);
         if (!first.Prepare(query)) {
@@ -1382,15 +1462,19 @@ public:
         // A line keeps its run's number in 16 bits.
         blocks_ = std::min<uint32_t>({firstWords_, (uint32_t)(workers * BLOCKS_PER_WORKER), 0xFFFFu});
         for (int k = 0; k < workers; k++)
-            parts->push_back(std::unique_ptr<RankedLines>(new RankedLines(c_.Count(), limit)));
+            parts->push_back(std::unique_ptr<RankedLines>(new RankedLines(c_.Count(), query.limit)));
         std::vector<std::thread> pool;
-        for (int k = 0; k < workers; k++) {
-            RankedLines *into = (*parts)[k].get();
-            pool.emplace_back([this, &query, ranking, into] { Work(query, ranking, into); });
+        try {
+            for (int k = 0; k < workers; k++) {
+                RankedLines *into = (*parts)[k].get();
+                StartThread(&pool, [this, &query, into] { Work(query, into); });
+            }
+        } catch (const std::system_error &) {
+            failed_ = true;
         }
         {
             std::unique_lock<std::mutex> hold(lock_);
-            while (finished_ < workers) {
+            while (finished_ < (int)pool.size()) {
                 changed_.wait_for(hold, std::chrono::milliseconds(100));
                 if (output_.progress != nullptr) {
                     uint32_t taken = std::min<uint32_t>(next_.load(), blocks_);
@@ -1403,6 +1487,8 @@ public:
         }
         for (std::thread &t : pool)
             t.join();
+        if (failed_)
+            parts->clear();
     }
 
 private:
@@ -1411,20 +1497,26 @@ private:
         return (uint32_t)((uint64_t)firstWords_ * b / blocks_);
     }
 
-    void Work(const PhraseQuery &query, const Ranking *ranking, RankedLines *into)
+    void Work(const PhraseQuery &query, RankedLines *into)
     {
-        SearchOutput quiet = {nullptr, nullptr, nullptr};
-        PhraseWalk walk(c_, table_, quiet);
-        KnownPhrases known(c_, ranking, query.given, query.givenBlanks);
-        RankedSink sink = {into, &known};
-        walk.RankInto(&sink);
-        walk.Prepare(query);
-        for (;;) {
-            uint32_t b = next_.fetch_add(1);
-            if (b >= blocks_)
-                break;
-            sink.block = (uint16_t)b;
-            walk.Walk(Start(b), Start(b + 1));
+        try {
+            SearchOutput quiet = {nullptr, nullptr, nullptr};
+            PhraseWalk walk(c_, table_, quiet);
+            KnownPhrases known(c_, query.ranking, query.given, query.givenBlanks);
+            RankedSink sink = {into, &known};
+            walk.RankInto(&sink);
+            walk.Prepare(query);
+            while (!failed_.load(std::memory_order_relaxed)) {
+                uint32_t b = next_.fetch_add(1);
+                if (b >= blocks_)
+                    break;
+                if (Faults.workerLines >= 0 && (long)into->Count() > Faults.workerLines)
+                    throw std::bad_alloc();
+                sink.block = (uint16_t)b;
+                walk.Walk(Start(b), Start(b + 1));
+            }
+        } catch (const std::bad_alloc &) {
+            failed_ = true;
         }
         std::lock_guard<std::mutex> hold(lock_);
         finished_++;
@@ -1436,6 +1528,7 @@ private:
     const SearchOutput &output_;
     uint32_t firstWords_ = 0, blocks_ = 0;
     std::atomic<uint32_t> next_{0};
+    std::atomic<bool> failed_{false};  // a thread did not start or gave up
     std::mutex lock_;
     std::condition_variable changed_;
     int finished_ = 0;
@@ -1632,11 +1725,12 @@ bool SearchPhrase(const WordList &list, const SearchLetters &letters,
     }
     int workers = 0;
 #if defined(SEARCH_THREADS)
-    workers = options.threads > 0 ? options.threads - 1
-                                  : std::min((int)std::thread::hardware_concurrency() - 1,
-                                             PARALLEL_WORKERS);
-    if ((int)query.slots.size() < PARALLEL_SLOTS)
-        workers = 0;
+    // No more threads than cores: more would only take turns.
+    int cores = std::max(1, (int)std::thread::hardware_concurrency());
+    int threads = options.threads > 0 ? std::min(options.threads, cores)
+                                      : std::min(cores, PARALLEL_WORKERS + 1);
+    if ((int)query.slots.size() >= PARALLEL_SLOTS)
+        workers = threads - 1;
 #endif
     if (options.ranking == nullptr) {
 #if defined(SEARCH_THREADS)
@@ -1650,16 +1744,18 @@ bool SearchPhrase(const WordList &list, const SearchLetters &letters,
     }
 
     // Ranked: every line is found first, then the best are written.
-    KnownPhrases known(c, options.ranking, query.given, query.givenBlanks);
+    query.ranking = options.ranking;
+    query.limit = options.limit;
+    KnownPhrases known(c, query.ranking, query.given, query.givenBlanks);
     std::vector<std::unique_ptr<RankedLines>> parts;
 #if defined(SEARCH_THREADS)
     if (workers > 0) {
         RankedParallelWalk walk(c, table, output);
-        walk.Run(query, options.ranking, options.limit, workers, &parts);
+        walk.Run(query, workers, &parts);
     }
 #endif
     if (parts.empty()) {
-        parts.push_back(std::unique_ptr<RankedLines>(new RankedLines(c.Count(), options.limit)));
+        parts.push_back(std::unique_ptr<RankedLines>(new RankedLines(c.Count(), query.limit)));
         RankedSink sink = {parts[0].get(), &known};
         PhraseWalk walk(c, table, output);
         walk.RankInto(&sink);
@@ -1668,8 +1764,17 @@ bool SearchPhrase(const WordList &list, const SearchLetters &letters,
     std::vector<const RankedLines *> view;
     for (const std::unique_ptr<RankedLines> &part : parts)
         view.push_back(part.get());
-    RankedWriter writer(c, query.given, query.givenBlanks, options.pattern, &known);
-    return writer.Write(view, options.limit, output);
+    RankedWriter writer(c, query.given, query.givenBlanks, query.pattern, &known);
+    return writer.Write(view, query.limit, output);
+}
+
+void SetSearchFaults(const SearchFaults &faults)
+{
+#if defined(SEARCH_THREADS)
+    Faults = faults;
+#else
+    (void)faults;
+#endif
 }
 
 bool WordListHolds(const WordList &list, const std::string &word)

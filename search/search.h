@@ -7,8 +7,9 @@
 // (longest first, a word again allowed), never a permutation twice, pruning
 // by the letters left: once the words to come are too short to use them up,
 // none after them can. Phrases of four words or more are shared among
-// threads by their first word, the lines kept in the same order. Answers are handed out one line at a time as they are
-// found, so memory does not grow with them.
+// threads by their first word, the lines kept in the same order. Answers
+// are handed out one line at a time as they are found, so memory does not
+// grow with them.
 #ifndef UNMUDDLE_SEARCH_SEARCH_H
 #define UNMUDDLE_SEARCH_SEARCH_H
 
@@ -57,7 +58,9 @@ struct SearchOptions {
     int minLength = 1;         // shorter words take no part
     std::vector<int> pattern;  // the phrase's word lengths in order, or empty
     std::string with;          // a word every phrase must hold, or empty
-    int threads = 0;           // most threads for a phrase of 4 words or more; 0 chooses
+    // Most threads for a phrase of 4 words or more, the caller's included;
+    // never more than the machine's cores. 0 chooses.
+    int threads = 0;
     // When set, the best lines first (see Ranking), all found before any is
     // written; else the order below, each line written as it is found.
     const Ranking *ranking = nullptr;
@@ -74,6 +77,15 @@ struct SearchOptions {
 // separated by single spaces, no newline; it returns false to stop the
 // search. `progress`, when set, is called as each first word is tried.
 // The list is read once by each search.
+//
+// The callbacks never run at once, so they need no lock of their own, but
+// they may run on threads other than the caller's. `listed` and `progress`
+// run on the caller's thread. A phrase search shared among threads calls
+// `line` on the caller's thread or on a worker's, one at a time, each call
+// complete before the next begins; a ranked one calls `line` and `ranked`
+// on the caller's thread only, once every worker has finished. A thread
+// that cannot be started, or a worker that runs out of memory, costs only
+// speed: the search goes on with fewer threads and gives the same lines.
 struct SearchOutput {
     bool (*line)(void *context, const char *text, size_t length);
     void (*progress)(void *context, size_t done, size_t total);
@@ -104,5 +116,15 @@ bool SearchPhrase(const WordList &list, const SearchLetters &letters,
 
 // Whether the list holds word (either case).
 bool WordListHolds(const WordList &list, const std::string &word);
+
+// Test seam: the failures a threaded search must survive. While set, a
+// search's thread start after `threadStarts` threads throws
+// std::system_error, and a worker throws std::bad_alloc past `workerLines`
+// lines found; -1 for neither. Set it while no search runs.
+struct SearchFaults {
+    int threadStarts = -1;
+    long workerLines = -1;
+};
+void SetSearchFaults(const SearchFaults &faults);
 
 #endif

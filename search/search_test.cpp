@@ -275,18 +275,23 @@ TEST_F(SearchTest, LinesComeOutLongestWordsFirstOrInPatternOrder)
         EXPECT_EQ(line.find(' '), 4u) << line;
 }
 
-TEST(SearchThreads, GiveTheSameLinesInTheSameOrderAsOneThread)
+// Every letter and every pair of letters: runs of first words with few
+// lines, and runs with far more than their buffer holds.
+void LettersAndPairs(WordList *list)
 {
-    // Every letter and every pair of letters: runs of first words with few
-    // lines, and runs with far more than their buffer holds.
     std::string text;
     for (char a = 'a'; a <= 'z'; a++) {
         text += std::string(1, a) + "\n";
         for (char b = 'a'; b <= 'z'; b++)
             text += std::string(1, a) + b + "\n";
     }
+    WordListFromText(text, list);
+}
+
+TEST(SearchThreads, GiveTheSameLinesInTheSameOrderAsOneThread)
+{
     WordList list;
-    WordListFromText(text, &list);
+    LettersAndPairs(&list);
     for (const char *letters : {"abcdefghijk", "aabbccdd?", "abcd"}) {
         SearchOptions one = Options(6), many = Options(6);
         one.threads = 1;
@@ -329,6 +334,36 @@ TEST(SearchThreads, GiveTheSameLinesInTheSameOrderAsOneThread)
         EXPECT_FALSE(SearchPhrase(list, Letters("abcdefghijk"), many, output));
         ASSERT_EQ(stop.lines.size(), most);
         EXPECT_TRUE(std::equal(stop.lines.begin(), stop.lines.end(), alone.lines.begin()));
+    }
+}
+
+TEST(SearchThreads, GoOnAloneWithTheSameLinesWhenAThreadFails)
+{
+    // No thread starts, or some do; every worker runs out of memory at
+    // once, among its first runs, or after writing part of an outgrown run
+    // itself (over 65536 bytes of lines).
+    WordList list;
+    LettersAndPairs(&list);
+    SearchOptions one = Options(6), many = Options(6);
+    one.threads = 1;
+    many.threads = 5;
+    Ranking none;
+    SearchOptions ranked = many;
+    ranked.ranking = &none;
+    const char *letters = "abcdefghijk";
+    Found alone = Phrase(list, letters, one);
+    one.ranking = &none;
+    Found rankedAlone = Phrase(list, letters, one);
+    const SearchFaults faults[] = {{0, -1}, {2, -1}, {-1, 0}, {-1, 300}, {-1, 12000}};
+    for (const SearchFaults &fault : faults) {
+        SetSearchFaults(fault);
+        Found shared = Phrase(list, letters, many);
+        Found rankedShared = Phrase(list, letters, ranked);
+        SetSearchFaults(SearchFaults());
+        EXPECT_TRUE(shared.finished);
+        EXPECT_TRUE(shared.lines == alone.lines) << fault.threadStarts << " " << fault.workerLines;
+        EXPECT_TRUE(rankedShared.lines == rankedAlone.lines)
+            << fault.threadStarts << " " << fault.workerLines;
     }
 }
 

@@ -25,7 +25,8 @@
 namespace {
 
 
-// The answers' way out: buffered, stopped quietly by a closed pipe.
+// The answers' way out: buffered, stopped quietly by a closed pipe. It
+// needs no lock: the search calls it from one thread at a time (search.h).
 struct Output {
     char buffer[OUTPUT_SIZE];
     size_t used = 0;
