@@ -28,6 +28,8 @@
 #define TEXT_PADDING 16                         // bytes a word is copied in
 #define PARALLEL_SLOTS 4      // phrases of this many words or more are walked by threads
 #define PARALLEL_WORKERS 6    // threads at most, besides the one that writes
+#define PARALLEL_FIRST_WORDS 700         // first words that repay threads, in today's order
+#define RANKED_PARALLEL_FIRST_WORDS 400  // and ranked, where no thread waits for another
 #define BLOCKS_PER_WORKER 8   // runs of first words shared out, for each thread
 #define BLOCK_BUFFER 65536    // a run's lines kept while earlier runs are written
 #define BLOCK_WINDOW 2        // runs walked ahead of the one written, for each thread
@@ -1732,15 +1734,23 @@ bool SearchPhrase(const WordList &list, const SearchLetters &letters,
     if ((int)query.slots.size() >= PARALLEL_SLOTS)
         workers = threads - 1;
 #endif
+    // Threads repay their start only over enough first words (measured:
+    // below these a four-word walk took longer with them); a caller that
+    // names its threads gets them.
+    auto enough = [&](uint32_t firstWords, uint32_t least) {
+        return workers > 0 && (options.threads > 0 || firstWords >= least);
+    };
     if (options.ranking == nullptr) {
+        PhraseWalk walk(c, table, output);
+        if (!walk.Prepare(query))
+            return !walk.Stopped();
 #if defined(SEARCH_THREADS)
-        if (workers > 0) {
-            ParallelWalk walk(c, table, output);
-            return walk.Run(query, workers);
+        if (enough(walk.FirstWords(), PARALLEL_FIRST_WORDS)) {
+            ParallelWalk parallel(c, table, output);
+            return parallel.Run(query, workers);
         }
 #endif
-        PhraseWalk walk(c, table, output);
-        return walk.Run(query);
+        return walk.Walk(0, walk.FirstWords());
     }
 
     // Ranked: every line is found first, then the best are written.
@@ -1748,18 +1758,21 @@ bool SearchPhrase(const WordList &list, const SearchLetters &letters,
     query.limit = options.limit;
     KnownPhrases known(c, query.ranking, query.given, query.givenBlanks);
     std::vector<std::unique_ptr<RankedLines>> parts;
+    parts.push_back(std::unique_ptr<RankedLines>(new RankedLines(c.Count(), options.limit)));
+    RankedSink sink = {parts[0].get(), &known};
+    PhraseWalk walk(c, table, output);
+    walk.RankInto(&sink);
+    if (walk.Prepare(query)) {
 #if defined(SEARCH_THREADS)
-    if (workers > 0) {
-        RankedParallelWalk walk(c, table, output);
-        walk.Run(query, workers, &parts);
-    }
+        if (enough(walk.FirstWords(), RANKED_PARALLEL_FIRST_WORDS)) {
+            parts.clear();
+            RankedParallelWalk parallel(c, table, output);
+            parallel.Run(query, workers, &parts);
+        } else
 #endif
-    if (parts.empty()) {
-        parts.push_back(std::unique_ptr<RankedLines>(new RankedLines(c.Count(), query.limit)));
-        RankedSink sink = {parts[0].get(), &known};
-        PhraseWalk walk(c, table, output);
-        walk.RankInto(&sink);
-        walk.Run(query);
+        {
+            walk.Walk(0, walk.FirstWords());
+        }
     }
     std::vector<const RankedLines *> view;
     for (const std::unique_ptr<RankedLines> &part : parts)
