@@ -1768,9 +1768,15 @@ bool SearchPhrase(const WordList &list, const SearchLetters &letters,
             parts.clear();
             RankedParallelWalk parallel(c, table, output);
             parallel.Run(query, workers, &parts);
-        } else
+        }
 #endif
-        {
+        if (parts.empty()) {
+            // The threads failed: all of it on this one.
+            parts.push_back(
+                std::unique_ptr<RankedLines>(new RankedLines(c.Count(), options.limit)));
+            sink.lines = parts[0].get();
+            walk.Walk(0, walk.FirstWords());
+        } else if (parts.size() == 1 && parts[0].get() == sink.lines) {
             walk.Walk(0, walk.FirstWords());
         }
     }
