@@ -136,10 +136,8 @@ void Ranking::Load(const std::string &dir, std::vector<std::string> *notes)
     std::string phrases = dir + "/" PHRASES_NAME;
     if (!LoadWordList(phrases.c_str(), &phrases_, &error))
         notes->push_back("no known phrases (" + phrases + ": " + error + ")");
-    // The bundled list is read only for a list that is not it.
-    std::string list = dir + "/" BUNDLED_LIST_NAME;
-    if (costs_ != nullptr && !LoadWordList(list.c_str(), &bundled_, &error))
-        bundled_.size = 0;
+    // The bundled list is read only for a list that is not it (Costs).
+    bundledPath_ = dir + "/" BUNDLED_LIST_NAME;
 }
 
 void Ranking::FromText(const std::string &bundledList, const std::string &weights,
@@ -204,6 +202,9 @@ void Ranking::Costs(const WordList &list, const WordCounts &counts, size_t n,
     if (!bundledChecked_) {
         Ranking *self = const_cast<Ranking *>(this);
         self->bundledChecked_ = true;
+        std::string error;
+        if (!bundledPath_.empty() && !LoadWordList(bundledPath_.c_str(), &self->bundled_, &error))
+            self->bundled_.size = 0;
         if (!WeightsBelongTo(bundled_.text, bundled_.size))
             self->bundled_.size = 0;
     }

@@ -69,7 +69,8 @@ private:
     WordList weightsFile_, bundled_, phrases_;
     const uint8_t *costs_ = nullptr;  // into weightsFile_, one a line
     uint32_t lines_ = 0;
-    bool bundledChecked_ = false;     // bundled_ is the list the weights were made from
+    bool bundledChecked_ = false;     // bundled_ is read, and is the list the weights were made from
+    std::string bundledPath_;         // where Load found the folder's list, or empty
 };
 
 #endif

@@ -37,6 +37,7 @@
 #define FOUND_BATCH 1024      // ranked lines counted before they are added to the shared count
 #define RANK_CHUNK_BITS 16    // a ranked search keeps its lines in chunks of 2^16 16-bit words
 #define RANK_CHUNK (1u << RANK_CHUNK_BITS)
+#define RANK_FIRST_CHUNK_BITS 11  // the first chunk: 2^11 16-bit words, each next one twice that
 
 namespace {
 
@@ -573,10 +574,10 @@ public:
     void Add(const uint32_t *words, int n, uint32_t cost, uint16_t block)
     {
         size_t need = 4 + (size_t)n * (wide_ ? 2 : 1);
-        if (chunks_.empty() || used_ + need > RANK_CHUNK) {
-            if (!chunks_.empty() && used_ < RANK_CHUNK)
+        if (chunks_.empty() || used_ + need > Capacity(chunks_.size() - 1)) {
+            if (!chunks_.empty() && used_ < Capacity(chunks_.size() - 1))
                 chunks_.back()[used_] = CHUNK_END;
-            chunks_.emplace_back(new uint16_t[RANK_CHUNK]);
+            chunks_.emplace_back(new uint16_t[Capacity(chunks_.size())]);
             used_ = 0;
         }
         uint16_t *p = chunks_.back().get() + used_;
@@ -609,7 +610,7 @@ public:
         keys.reserve(lines_);
         for (size_t chunk = 0; chunk < chunks_.size(); chunk++) {
             const uint16_t *p = chunks_[chunk].get();
-            size_t end = chunk + 1 == chunks_.size() ? used_ : RANK_CHUNK;
+            size_t end = chunk + 1 == chunks_.size() ? used_ : Capacity(chunk);
             for (size_t at = 0; at < end && p[at] != CHUNK_END;
                  at += 4 + (size_t)p[at] * (wide_ ? 2 : 1)) {
                 keys.push_back(Key{(uint32_t)p[at + 2] | (uint32_t)p[at + 3] << 16,
@@ -643,6 +644,14 @@ private:
     const uint16_t *At(uint32_t at) const
     {
         return chunks_[at >> RANK_CHUNK_BITS].get() + (at & (RANK_CHUNK - 1));
+    }
+
+    // The first chunks are small, so a search of few lines asks for little.
+    static size_t Capacity(size_t chunk)
+    {
+        return chunk >= RANK_CHUNK_BITS - RANK_FIRST_CHUNK_BITS
+                   ? RANK_CHUNK
+                   : (size_t)1 << (RANK_FIRST_CHUNK_BITS + chunk);
     }
 
     // Keeps only the best `count` lines, in the order they were found.
@@ -1727,12 +1736,14 @@ bool SearchPhrase(const WordList &list, const SearchLetters &letters,
     }
     int workers = 0;
 #if defined(SEARCH_THREADS)
-    // No more threads than cores: more would only take turns.
-    int cores = std::max(1, (int)std::thread::hardware_concurrency());
-    int threads = options.threads > 0 ? std::min(options.threads, cores)
-                                      : std::min(cores, PARALLEL_WORKERS + 1);
-    if ((int)query.slots.size() >= PARALLEL_SLOTS)
+    if ((int)query.slots.size() >= PARALLEL_SLOTS) {
+        // No more threads than cores: more would only take turns. (Asked
+        // only here, since the system is read for it.)
+        int cores = std::max(1, (int)std::thread::hardware_concurrency());
+        int threads = options.threads > 0 ? std::min(options.threads, cores)
+                                          : std::min(cores, PARALLEL_WORKERS + 1);
         workers = threads - 1;
+    }
 #endif
     // Threads repay their start only over enough first words (measured:
     // below these a four-word walk took longer with them); a caller that

@@ -104,6 +104,11 @@ bool Exists(const std::string &path)
 // Windows zip keeps it beside the program.
 std::string InstalledDataFolder(const char *argv0)
 {
+    static std::string found;  // asked once a run: the list and the ranking both want it
+    static bool asked = false;
+    if (asked)
+        return found;
+    asked = true;
     std::string exe;
 #ifdef _WIN32
     (void)argv0;
@@ -112,7 +117,8 @@ std::string InstalledDataFolder(const char *argv0)
     if (n > 0 && n < MAX_PATH)
         exe.assign(path, n);
     size_t slash = exe.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+    found = slash == std::string::npos ? std::string() : exe.substr(0, slash);
+    return found;
 #else
     char path[4096];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -121,9 +127,9 @@ std::string InstalledDataFolder(const char *argv0)
     else if (argv0 != nullptr && strchr(argv0, '/') != nullptr)
         exe = argv0;
     size_t slash = exe.rfind('/');
-    if (slash == std::string::npos)
-        return std::string();
-    return exe.substr(0, slash) + "/../share/unmuddle";
+    if (slash != std::string::npos)
+        found = exe.substr(0, slash) + "/../share/unmuddle";
+    return found;
 #endif
 }
 
