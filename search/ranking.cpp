@@ -7,10 +7,6 @@
 #include <string>
 #include <unordered_map>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #define WEIGHTS_MAGIC "UMWEIGHT"
 #define WEIGHTS_VERSION 1
 #define WEIGHTS_HEADER 56  // magic 8, version 4, lines 4, list size 8, checksum 32
@@ -45,7 +41,7 @@ ListChecksum ChecksumOf(const char *text, size_t size)
     // sum weighs each block by its place, so moved lines change it too.
     uint64_t s1[2] = {0, 0}, s2[2] = {0, 0};
     size_t whole = size - size % CHECKSUM_BLOCK;
-#if defined(__SSE2__)
+#if defined(SEARCH_SSE2)
     __m128i a = _mm_setzero_si128(), b = _mm_setzero_si128();
     for (size_t at = 0; at < whole; at += CHECKSUM_BLOCK) {
         a = _mm_add_epi64(a, _mm_loadu_si128((const __m128i *)(text + at)));

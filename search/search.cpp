@@ -19,10 +19,6 @@
 #include <thread>
 #define SEARCH_THREADS 1  // long phrases are walked by several threads
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #define COUNTS_SIZE 32                          // a count vector: 26 letters, padded
 #define LINE_SIZE (2 * SEARCH_MAX_LETTERS + 1)  // the longest line: one-letter words and spaces
 #define TEXT_PADDING 16                         // bytes a word is copied in
@@ -67,7 +63,7 @@ uint64_t HashOf(const Counts &c)
     return h;
 }
 
-#if defined(__SSE2__)
+#if defined(SEARCH_SSE2)
 
 // c <= r in every letter.
 inline bool FitsExactly(const Counts &c, const Counts &r)
@@ -204,7 +200,7 @@ public:
             unsigned letter = (unsigned)(c | 0x20) - 'a';
             notGiven_[c] = letter < SEARCH_ALPHABET && q.n[letter] == 0;
         }
-#if defined(__SSE2__)
+#if defined(SEARCH_SSE2)
         for (int k = 0; k < SEARCH_ALPHABET; k++) {
             if (q.n[k] != 0)
                 given_[distinct_++] = _mm_set1_epi8((char)('a' + k));
@@ -216,7 +212,7 @@ public:
     // so a 16-byte load is used only where it stays inside.
     int Missing(const unsigned char *word, int n, const unsigned char *end) const
     {
-#if defined(__SSE2__)
+#if defined(SEARCH_SSE2)
         if (n <= 16 && end - word >= 16) {
             __m128i v = _mm_or_si128(_mm_loadu_si128((const __m128i *)word), _mm_set1_epi8(0x20));
             __m128i found = _mm_setzero_si128();
@@ -233,7 +229,7 @@ public:
 
 private:
     uint8_t notGiven_[256];
-#if defined(__SSE2__)
+#if defined(SEARCH_SSE2)
     __m128i given_[SEARCH_ALPHABET];
     int distinct_ = 0;
 #endif

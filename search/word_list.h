@@ -13,7 +13,11 @@
 
 #include <string>
 
-#if defined(__SSE2__)
+// SSE2 wherever the compiler targets it (every x86-64 build), unless the
+// build asks for the portable code in its place (UNMUDDLE_SEARCH_FALLBACKS),
+// which is how that code is tested.
+#if defined(__SSE2__) && !defined(UNMUDDLE_SEARCH_FALLBACKS)
+#define SEARCH_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -58,7 +62,7 @@ void WordListFromText(const std::string &text, WordList *list);
 // its line ends, whose length the data decides, is entered seldom.
 inline void ClassifyWordBlock(const unsigned char *p, uint64_t *lineEnds, uint64_t *others)
 {
-#if defined(__SSE2__)
+#if defined(SEARCH_SSE2)
     uint64_t ends = 0, rest = 0;
     for (int part = 0; part < WORD_BLOCK_SIZE / 16; part++) {
         __m128i v = _mm_loadu_si128((const __m128i *)(p + 16 * part));
