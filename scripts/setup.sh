@@ -4,7 +4,8 @@
 # Runs apt-get only when something is missing, and `apt-get update` once.
 set -euo pipefail
 
-build_pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libxcb1-dev)
+build_pkgs=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libxcb1-dev
+            clang-format-14)  # the version pinned: another formats changed lines otherwise
 run_pkgs=(libqt6widgets6 libqt6network6 qt6-qpa-plugins fonts-dejavu-core)
 test_pkgs=(xvfb xdotool x11-utils imagemagick python3-pyatspi at-spi2-core dbus-x11 dpkg-dev file groff-base hyperfine an wordplay
            desktop-file-utils appstream lintian openbox xfwm4 icewm wmctrl weston qt6-wayland)

@@ -5,6 +5,8 @@
 # instrumented program itself through an X server: a report ends it, and the
 # test with it. The repeated scenario runs 5 rounds here rather than 20, and
 # e2e.monkey sends 2 minutes of random input on a fresh seed (tests/monkey/).
+# Last, the tests without windows (the threaded searches and the tools that
+# run them among them) under ThreadSanitizer (the tsan preset, in build-tsan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,3 +18,8 @@ cmake --preset asan >/dev/null
 cmake --build --preset asan
 ctest --preset asan -j "$(nproc)" -E '^e2e\.'
 UNMUDDLE_E2E_ROUNDS=5 ctest --preset asan -j 3 -R '^e2e\.' --output-on-failure
+
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan
+ctest --preset tsan -j "$(nproc)"
