@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Builds the Windows programs with mingw-w64 (the `windows` preset) and runs
-# their tests under Wine: the core and window tests headless, on Wine's null
-# display driver, then the tools, the zip and a smoke run of unmuddle.exe
-# under Xvfb. Installs what is missing with apt-get first. Prints a summary;
-# fails when any step or test fails.
+# Builds the Windows programs, the zip and the installer with mingw-w64 and
+# wixl (the `windows` preset) and runs their tests under Wine: the core,
+# window and help viewer tests headless, on Wine's null display driver, then
+# the tools, the zip, a smoke run of unmuddle.exe and Help... from its window
+# menu under Xvfb, and the installer: install, run and remove. Installs
+# what is missing with apt-get first. Prints a summary; fails when any step
+# or test fails.
 # Usage: scripts/test-windows.sh   (BUILD_DIR=... to build elsewhere than build-windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev          # the native build of the icon
           g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
+          wixl msitools                                          # the installer
           xvfb xdotool imagemagick)                              # the smoke run
 build_dir=${BUILD_DIR:-build-windows}
 summary=()
@@ -71,7 +74,8 @@ phase_done configure "$build_dir"
 # through Wine) and a native build of the icon in $build_dir/host.
 "${build[@]}"
 zip=$(ls "$build_dir"/unmuddle-*-windows.zip)
-phase_done build "$zip"
+msi=$(ls "$build_dir"/unmuddle-*-windows.msi)
+phase_done build "$zip $msi"
 
 log=$(mktemp)
 set +e
@@ -83,6 +87,7 @@ skipped=$(grep -c '(Skipped)' "$log" || true)
 rm -f "$log"
 phase_done tests "$result, $skipped skipped on Windows"
 summary+=("  screenshot of the smoke run: $build_dir/tests/wine/smoke/solved.png")
+summary+=("  screenshot of the help viewer: $build_dir/tests/wine/help/help.png")
 
 # Nothing of Wine's outlives the run.
 for prefix in "$build_dir/wine-prefix" "$build_dir/wine-prefix-x11"; do

@@ -56,3 +56,5 @@ if(UNMUDDLE_TESTS)
   set_tests_properties(Wine.HelpOpensTheViewerFromTheWindowMenu PROPERTIES
     TIMEOUT 180 LABELS display FIXTURES_REQUIRED wine_prefix_x11 RESOURCE_LOCK wine_x11)
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/msi.cmake)

@@ -4,6 +4,8 @@
 # system menu and close it, close the program and check that it exits with 0.
 # The answers are read by probe.exe through GetDlgItemText and LB_GETTEXT.
 # Usage: smoke.sh BIN_DIR DATA_DIR WINE_PREFIX OUT_DIR
+#   SMOKE_RUN_DIR=DIR: run DIR's unmuddle.exe in DIR itself (an installed
+#   copy, as its shortcut starts it), not BIN_DIR's in a copy of the data
 set -euo pipefail
 
 bin=$1 data=$2 prefix=$3 out=$4
@@ -24,8 +26,13 @@ wine_run() { "$here/wine-run.sh" --prefix "$prefix" --driver x11 "$@"; }
 probe() { wine_run "$bin/probe.exe" "$@" | tr -d '\r'; }
 
 rm -rf "$out"
-mkdir -p "$out/run"
-cp "$data"/[3-6]dct.idx "$data"/unmuddle.hlp "$out/run/"
+mkdir -p "$out"
+run_dir=${SMOKE_RUN_DIR:-$out/run}
+program_dir=${SMOKE_RUN_DIR:-$bin}
+if [[ -z ${SMOKE_RUN_DIR:-} ]]; then
+  mkdir -p "$run_dir"
+  cp "$data"/[3-6]dct.idx "$data"/unmuddle.hlp "$run_dir/"
+fi
 
 # A wait that ran out says what it saw: the Wine processes of this prefix
 # and how long they have run, the X windows, and a screenshot.
@@ -65,7 +72,7 @@ trap cleanup EXIT
 start_xvfb "$out" 1024x768x24 30
 
 step "starting unmuddle.exe on display $DISPLAY"
-(cd "$out/run" && exec "$here/wine-run.sh" --prefix "$prefix" --driver x11 "$bin/unmuddle.exe") &
+(cd "$run_dir" && exec "$here/wine-run.sh" --prefix "$prefix" --driver x11 "$program_dir/unmuddle.exe") &
 program=$!
 probe wait || fail "the main window did not appear, or never became active (see above for what the wait saw)"
 window=$(timeout 30 xdotool search --sync --name '^Un-Muddle$' | head -1)
