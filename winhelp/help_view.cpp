@@ -210,12 +210,18 @@ int HelpView::LayoutSpans(const std::vector<Span> &spans, int left, int right, i
                     word.erase(0, size_t(fit));
                     continue;
                 }
-                // A space inside one link or style joins the pieces, so that
-                // the underline runs on.
-                if (!line.empty() && space > 0 && line.back().font == font && line.back().link == span.link &&
-                    line.back().x + line.back().width == x) {
-                    line.back().text += L' ';
-                    line.back().width += space;
+                // Words in one style and link are drawn as one piece, spaced
+                // as the font spaces them, and a link's underline runs on.
+                Piece *last = line.empty() ? nullptr : &line.back();
+                if (last && space > 0 && last->font == font && last->link == span.link && last->x + last->width == x) {
+                    last->text += L' ';
+                    last->text += word;
+                    GetTextExtentPoint32W(measure_, last->text.c_str(), int(last->text.size()), &size);
+                    last->width = int(size.cx);
+                    x = last->x + last->width;
+                    space = 0;
+                    word.clear();
+                    continue;
                 }
                 x += space;
                 space = 0;
@@ -319,6 +325,11 @@ void HelpView::Layout()
                 const int markerY = runs_.size() > firstRun ? runs_[firstRun].y : y;
                 runs_.push_back(Run{left - MARKER_GAP - size.cx, markerY, size.cx, fontHeight_[font], font, -1, marker});
                 y = std::max(bottom, y + LineHeight()) + 4;
+                const bool listGoesOn = b + 1 < doc_.blocks.size() && doc_.blocks[b + 1].level > 0 &&
+                                        (doc_.blocks[b + 1].kind == BLOCK_LIST_ITEM ||
+                                         doc_.blocks[b + 1].kind == BLOCK_PARAGRAPH);
+                if (!listGoesOn)
+                    y += 4;   // the list ends: as much air as after a paragraph
                 break;
             }
             case BLOCK_CODE: {
@@ -333,12 +344,31 @@ void HelpView::Layout()
                     size_t end = text.find(L'\n', start);
                     if (end == std::wstring::npos)
                         end = text.size();
-                    const std::wstring line = text.substr(start, end - start);
-                    SIZE size = {};
-                    GetTextExtentPoint32W(measure_, line.c_str(), int(line.size()), &size);
-                    if (!line.empty())
-                        runs_.push_back(Run{left + 8, y, int(size.cx), fontHeight_[font], font, -1, line});
-                    y += fontHeight_[font];
+                    // A line wider than the box goes on below, broken at a
+                    // space if one fits: there is no sideways scrolling.
+                    size_t at = start;
+                    do {
+                        const size_t chunk = std::min(end - at, MOST_MEASURED);
+                        SIZE size = {};
+                        int fit = 0;
+                        GetTextExtentExPointW(measure_, text.c_str() + at, int(chunk), right - left - 16, &fit,
+                                              nullptr, &size);
+                        size_t take = chunk;
+                        if (size_t(fit) < chunk) {
+                            take = size_t(std::max(fit, 1));
+                            size_t space = at + take - 1;
+                            while (space > at && text[space] != L' ')
+                                --space;
+                            if (space > at)
+                                take = space + 1 - at;
+                        }
+                        const std::wstring piece = text.substr(at, take);
+                        GetTextExtentPoint32W(measure_, piece.c_str(), int(piece.size()), &size);
+                        if (!piece.empty())
+                            runs_.push_back(Run{left + 8, y, int(size.cx), fontHeight_[font], font, -1, piece});
+                        y += fontHeight_[font];
+                        at += take;
+                    } while (at < end);
                     start = end + 1;
                 } while (start <= text.size());
                 y += CELL_PADDING;
