@@ -23,7 +23,7 @@ using namespace helpdoc;
 
 namespace {
 
-const size_t MOST_BYTES_SHOWN_PER_BYTE = 3;   // a NUL becomes U+FFFD
+const size_t MOST_BYTES_SHOWN_PER_BYTE = 3;  // a NUL becomes U+FFFD
 
 std::string Lower(std::string s)
 {
@@ -51,8 +51,8 @@ void CheckWebLink(const std::string &link)
     const bool web = lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
     FUZZ_CHECK(web || lower.rfind("mailto:", 0) == 0);
     for (unsigned char c : link)
-        FUZZ_CHECK(c > ' ' && c < 0x7f && c != '"' && c != '<' && c != '>' && c != '\\' && c != '^' &&
-                   c != '`' && c != '{' && c != '|' && c != '}');
+        FUZZ_CHECK(c > ' ' && c < 0x7f && c != '"' && c != '<' && c != '>' && c != '\\' &&
+                   c != '^' && c != '`' && c != '{' && c != '|' && c != '}');
     if (web) {
         FUZZ_CHECK(link.size() > lower.find("//") + 2);
         return;
@@ -69,7 +69,8 @@ void CheckWebLink(const std::string &link)
             for (size_t p = name.find('%'); p != std::string::npos; p = name.find('%', p + 1))
                 name.replace(p, 3, 1, char(strtol(name.substr(p + 1, 2).c_str(), nullptr, 16)));
             name = Lower(name);
-            FUZZ_CHECK(item.empty() || name == "cc" || name == "bcc" || name == "subject" || name == "body");
+            FUZZ_CHECK(item.empty() || name == "cc" || name == "bcc" || name == "subject" ||
+                       name == "body");
             item.clear();
             if (i == lower.size() || lower[i] == '#')
                 break;

@@ -15,15 +15,28 @@ namespace helpdoc {
 namespace {
 
 const int TAB_STOP = 4;
-const int CODE_INDENT = 4;            // columns that make a line code, past its list's content
-const size_t MOST_LINK_PARENS = 32;   // nested parentheses in a link target
+const int CODE_INDENT = 4;           // columns that make a line code, past its list's content
+const size_t MOST_LINK_PARENS = 32;  // nested parentheses in a link target
 const size_t MOST_TABLE_COLUMNS = 64;
 const char REPLACEMENT_CHARACTER[] = "\xEF\xBF\xBD";
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsAsciiPunct(char c) { return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~'); }
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+bool IsAsciiAlnum(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsAsciiPunct(char c)
+{
+    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
+           (c >= '{' && c <= '~');
+}
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 
 std::string_view TrimRight(std::string_view s)
 {
@@ -69,7 +82,9 @@ std::string PercentDecode(std::string_view s)
 
 class InlineReader {
 public:
-    InlineReader(std::string_view text, std::vector<std::string> *links) : s_(text), links_(links) {}
+    InlineReader(std::string_view text, std::vector<std::string> *links) : s_(text), links_(links)
+    {
+    }
     std::vector<Span> Read();
 
 private:
@@ -93,7 +108,7 @@ private:
     size_t linkEnd_ = 0;             // just past its ')'
     std::vector<size_t> nextClose_;  // the first ']' at or after each place
     size_t lastStar_ = SIZE_MAX, lastUnderscore_ = SIZE_MAX;
-    std::vector<size_t> runStart_, runNext_;   // backtick runs, and the next run as long as each
+    std::vector<size_t> runStart_, runNext_;  // backtick runs, and the next run as long as each
     size_t runCursor_ = 0;
 };
 
@@ -101,7 +116,8 @@ void InlineReader::Emit(std::string_view text, unsigned extraStyle)
 {
     if (text.empty())
         return;
-    const unsigned style = (bold_ ? unsigned(STYLE_BOLD) : 0u) | (italic_ ? unsigned(STYLE_ITALIC) : 0u) | extraStyle;
+    const unsigned style =
+        (bold_ ? unsigned(STYLE_BOLD) : 0u) | (italic_ ? unsigned(STYLE_ITALIC) : 0u) | extraStyle;
     if (!spans_.empty() && spans_.back().style == style && spans_.back().link == link_)
         spans_.back().text.append(text.data(), text.size());
     else
@@ -230,7 +246,8 @@ size_t InlineReader::TryAutolink(size_t i)
         ++j;
     if (j - i - 1 < 2 || j - i - 1 > 32 || j >= limit || s_[j] != ':')
         return 0;
-    while (j < limit && s_[j] != '>' && s_[j] != '<' && !IsSpace(s_[j]) && (unsigned char)s_[j] >= 0x20)
+    while (j < limit && s_[j] != '>' && s_[j] != '<' && !IsSpace(s_[j]) &&
+           (unsigned char)s_[j] >= 0x20)
         ++j;
     if (j >= limit || s_[j] != '>')
         return 0;
@@ -331,7 +348,8 @@ std::vector<Span> InlineReader::Read()
     static const struct {
         const char *name;
         const char *text;
-    } ENTITIES[] = {{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&nbsp;", "\xC2\xA0"}};
+    } ENTITIES[] = {
+        {"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&nbsp;", "\xC2\xA0"}};
     size_t i = 0;
     while (i < n) {
         if (i >= linkTextEnd_) {
@@ -357,7 +375,8 @@ std::vector<Span> InlineReader::Read()
         } else if (c == '`') {
             i = CodeSpan(i, RunLength(i));
         } else if (c == '*' || c == '_') {
-            const size_t length = std::min(RunLength(i), linkTextEnd_ != SIZE_MAX ? linkTextEnd_ - i : SIZE_MAX);
+            const size_t length =
+                std::min(RunLength(i), linkTextEnd_ != SIZE_MAX ? linkTextEnd_ - i : SIZE_MAX);
             Delimiters(i, length);
             i += length;
         } else if (c == '[' && TryLink(i, false)) {
@@ -397,9 +416,9 @@ Block MakeBlock(BlockKind kind, int level)
 }
 
 struct Line {
-    std::string_view text;   // without its line ending
-    int indent;              // columns of leading white space, tabs to stops of 4
-    std::string_view rest;   // after that white space
+    std::string_view text;  // without its line ending
+    int indent;             // columns of leading white space, tabs to stops of 4
+    std::string_view rest;  // after that white space
     bool blank;
 };
 
@@ -419,7 +438,8 @@ std::string_view Unindent(const Line &line, int columns)
 {
     int column = 0;
     size_t i = 0;
-    while (i < line.text.size() && column < columns && (line.text[i] == ' ' || line.text[i] == '\t')) {
+    while (i < line.text.size() && column < columns &&
+           (line.text[i] == ' ' || line.text[i] == '\t')) {
         column = line.text[i] == '\t' ? (column / TAB_STOP + 1) * TAB_STOP : column + 1;
         ++i;
     }
@@ -432,7 +452,8 @@ int AtxHeading(std::string_view rest, std::string_view *content)
     size_t level = 0;
     while (level < rest.size() && rest[level] == '#')
         ++level;
-    if (level == 0 || level > 6 || (level < rest.size() && rest[level] != ' ' && rest[level] != '\t'))
+    if (level == 0 || level > 6 ||
+        (level < rest.size() && rest[level] != ' ' && rest[level] != '\t'))
         return 0;
     std::string_view text = Trim(rest.substr(level));
     size_t hashes = text.size();
@@ -470,9 +491,9 @@ bool IsUnderline(std::string_view rest, char c)
 
 struct ListMarker {
     bool found = false;
-    std::string marker;      // "3." for a numbered item, empty for a bullet
-    int width = 0;           // columns from the marker to the item's text
-    std::string_view text;   // the item's first line
+    std::string marker;     // "3." for a numbered item, empty for a bullet
+    int width = 0;          // columns from the marker to the item's text
+    std::string_view text;  // the item's first line
 };
 
 ListMarker FindListMarker(std::string_view rest)
@@ -549,13 +570,16 @@ private:
     void Flush();
     void FlushCode();
     int ContainerColumn() const { return lists_.empty() ? 0 : lists_.back(); }
-    std::vector<Span> Inline(std::string_view text) { return InlineReader(text, &doc_.links).Read(); }
+    std::vector<Span> Inline(std::string_view text)
+    {
+        return InlineReader(text, &doc_.links).Read();
+    }
     void AddTableRow(std::string_view row, bool header);
 
     std::vector<Line> lines_;
     Document doc_;
-    std::vector<int> lists_;          // the text column of each open list's current item
-    bool open_ = false;               // a paragraph or list item is collecting lines
+    std::vector<int> lists_;  // the text column of each open list's current item
+    bool open_ = false;       // a paragraph or list item is collecting lines
     Block pending_;
     std::string pendingText_;
     bool lastBlank_ = false;
@@ -654,7 +678,8 @@ void BlockReader::ReadLine(size_t index)
         FlushCode();
     }
     if (inTable_) {
-        if (line.indent < ContainerColumn() + CODE_INDENT && line.rest.find('|') != std::string_view::npos) {
+        if (line.indent < ContainerColumn() + CODE_INDENT &&
+            line.rest.find('|') != std::string_view::npos) {
             AddTableRow(line.rest, false);
             return;
         }
@@ -685,7 +710,8 @@ void BlockReader::ReadLine(size_t index)
 
     const std::string_view rest = line.rest;
     std::string_view headingText;
-    if (open_ && pending_.kind == BLOCK_PARAGRAPH && lazy && (IsUnderline(rest, '=') || IsUnderline(rest, '-'))) {
+    if (open_ && pending_.kind == BLOCK_PARAGRAPH && lazy &&
+        (IsUnderline(rest, '=') || IsUnderline(rest, '-'))) {
         pending_.kind = BLOCK_HEADING;
         pending_.level = rest[0] == '=' ? 1 : 2;
         pending_.spans = Inline(TrimRight(pendingText_));
@@ -727,8 +753,9 @@ void BlockReader::ReadLine(size_t index)
     const ListMarker marker = FindListMarker(rest);
     // Only an item with text, and of a numbered list only the first, may
     // break into a paragraph: "in\n2024. Then" stays one paragraph.
-    const bool interrupts = !lazy || (!marker.text.empty() && (pending_.kind == BLOCK_LIST_ITEM || marker.marker.empty() ||
-                                                              marker.marker == "1." || marker.marker == "1)"));
+    const bool interrupts = !lazy || (!marker.text.empty() &&
+                                      (pending_.kind == BLOCK_LIST_ITEM || marker.marker.empty() ||
+                                       marker.marker == "1." || marker.marker == "1)"));
     if (marker.found && int(depth) < MOST_LIST_LEVELS && interrupts) {
         Flush();
         lists_.resize(depth);
@@ -749,7 +776,7 @@ void BlockReader::ReadLine(size_t index)
         tableColumns_ = columns;
         ++tables_;
         AddTableRow(rest, true);
-        skipNext_ = true;   // the delimiter row
+        skipNext_ = true;  // the delimiter row
         return;
     }
     if (lazy) {
@@ -880,8 +907,8 @@ LinkKind ClassifyLink(std::string_view link)
     if (!link.empty() && link[0] == '#')
         return LINK_ANCHOR;
     size_t colon = 0;
-    while (colon < link.size() && (IsAsciiAlnum(link[colon]) || link[colon] == '+' || link[colon] == '-' ||
-                                   link[colon] == '.'))
+    while (colon < link.size() && (IsAsciiAlnum(link[colon]) || link[colon] == '+' ||
+                                   link[colon] == '-' || link[colon] == '.'))
         ++colon;
     if (colon == 0 || colon >= link.size() || link[colon] != ':' || !IsAsciiAlnum(link[0]) ||
         (link[0] >= '0' && link[0] <= '9'))
@@ -889,7 +916,8 @@ LinkKind ClassifyLink(std::string_view link)
     for (size_t i = 0; i < link.size(); ++i) {
         if (!IsUrlCharacter(link[i]))
             return LINK_IGNORED;
-        if (link[i] == '%' && (i + 2 >= link.size() || HexValue(link[i + 1]) < 0 || HexValue(link[i + 2]) < 0))
+        if (link[i] == '%' &&
+            (i + 2 >= link.size() || HexValue(link[i + 1]) < 0 || HexValue(link[i + 2]) < 0))
             return LINK_IGNORED;
     }
     std::string scheme(link.substr(0, colon));

@@ -23,34 +23,35 @@ enum SpanStyle : unsigned {
 
 // A stretch of text in one style. '\n' in it is a line break.
 struct Span {
-    std::string text;   // UTF-8, never empty
-    unsigned style;     // SpanStyle bits
-    int link;           // index into Document::links, or -1
+    std::string text;  // UTF-8, never empty
+    unsigned style;    // SpanStyle bits
+    int link;          // index into Document::links, or -1
 };
 
 enum BlockKind {
-    BLOCK_HEADING,      // level 1 to 6; anchor set
-    BLOCK_PARAGRAPH,    // level: how many lists deep it sits (0: none)
-    BLOCK_LIST_ITEM,    // level: 1 for an outer list; marker set
-    BLOCK_CODE,         // one span, the lines joined by '\n'; level as for a paragraph
-    BLOCK_TABLE_ROW,    // cells set; rows of one table share `table`
-    BLOCK_RULE,         // a horizontal line; no text
+    BLOCK_HEADING,    // level 1 to 6; anchor set
+    BLOCK_PARAGRAPH,  // level: how many lists deep it sits (0: none)
+    BLOCK_LIST_ITEM,  // level: 1 for an outer list; marker set
+    BLOCK_CODE,       // one span, the lines joined by '\n'; level as for a paragraph
+    BLOCK_TABLE_ROW,  // cells set; rows of one table share `table`
+    BLOCK_RULE,       // a horizontal line; no text
 };
 
 struct Block {
     BlockKind kind;
     int level = 0;
-    std::vector<Span> spans;                // not for tables and rules
-    std::vector<std::vector<Span>> cells;   // a table row's cells, as many in each row as the header has
-    bool header = false;                    // the table's first row
-    int table = -1;                         // which table of the document, from 0
-    std::string marker;                     // a list item's "1." or "2)"; empty for a bullet
-    std::string anchor;                     // a heading's jump target, see HeadingAnchor
+    std::vector<Span> spans;  // not for tables and rules
+    std::vector<std::vector<Span>>
+        cells;            // a table row's cells, as many in each row as the header has
+    bool header = false;  // the table's first row
+    int table = -1;       // which table of the document, from 0
+    std::string marker;   // a list item's "1." or "2)"; empty for a bullet
+    std::string anchor;   // a heading's jump target, see HeadingAnchor
 };
 
 struct Document {
     std::vector<Block> blocks;
-    std::vector<std::string> links;   // every link's target as written, in order of appearance
+    std::vector<std::string> links;  // every link's target as written, in order of appearance
 };
 
 // Lists deeper than this are read as text of the deepest one.
@@ -75,13 +76,13 @@ std::string HeadingAnchor(std::string_view heading);
 std::string EscapeMarkdown(std::string_view text);
 
 enum LinkKind {
-    LINK_ANCHOR,    // "#name": a heading in this file
-    LINK_WEB,       // http or https with a host, or mailto with an address and no
-                    // header but cc, bcc, subject and body (a mail program may take
-                    // "attach" for a file to send); and only URL characters in it,
-                    // so that no program that opens it reads it as more than one
-                    // argument: handed to the desktop
-    LINK_IGNORED,   // anything else (files, other programs' schemes): not followed
+    LINK_ANCHOR,   // "#name": a heading in this file
+    LINK_WEB,      // http or https with a host, or mailto with an address and no
+                   // header but cc, bcc, subject and body (a mail program may take
+                   // "attach" for a file to send); and only URL characters in it,
+                   // so that no program that opens it reads it as more than one
+                   // argument: handed to the desktop
+    LINK_IGNORED,  // anything else (files, other programs' schemes): not followed
 };
 
 LinkKind ClassifyLink(std::string_view link);

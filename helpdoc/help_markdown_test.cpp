@@ -56,53 +56,51 @@ std::string Outline(const Document &doc)
 
 TEST(HelpMarkdown, ReadsTheBlocksOfAPage)
 {
-    const Document doc = ParseHelpMarkdown(
-        "# The Title #\n"
-        "Two lines\n"
-        "of one paragraph.\n"
-        "\n"
-        "- a bullet\n"
-        "  that goes on\n"
-        "  - nested\n"
-        "\n"
-        "  a second paragraph of the item\n"
-        "1. first\n"
-        "2) second\n"
-        "\n"
-        "Back out\n"
-        "in 2024. Still the same paragraph\n"
-        "\n"
-        "    code line\n"
-        "\n"
-        "      indented more\n"
-        "```\n"
-        "fenced *not emphasis*\n"
-        "```\n"
-        "Setext\n"
-        "---\n"
-        "***\n"
-        "| A | B |\n"
-        "|:--|--:|\n"
-        "| one \\| pipe |\n"
-        "| x | y | dropped |\n"
-        "after the table\n");
-    EXPECT_EQ(Outline(doc),
-              "h1 #the-title: The Title\n"
-              "p0: Two lines of one paragraph.\n"
-              "li1: a bullet that goes on\n"
-              "li2: nested\n"
-              "p1: a second paragraph of the item\n"
-              "li1 1.: first\n"
-              "li1 2): second\n"
-              "p0: Back out in 2024. Still the same paragraph\n"
-              "code0: <code>code line\n\n  indented more</code>\n"
-              "code0: <code>fenced *not emphasis*</code>\n"
-              "h2 #setext: Setext\n"
-              "rule0\n"
-              "row0 header t0 |A |B\n"
-              "row0 t0 |one | pipe |\n"
-              "row0 t0 |x |y\n"
-              "p0: after the table\n");
+    const Document doc = ParseHelpMarkdown("# The Title #\n"
+                                           "Two lines\n"
+                                           "of one paragraph.\n"
+                                           "\n"
+                                           "- a bullet\n"
+                                           "  that goes on\n"
+                                           "  - nested\n"
+                                           "\n"
+                                           "  a second paragraph of the item\n"
+                                           "1. first\n"
+                                           "2) second\n"
+                                           "\n"
+                                           "Back out\n"
+                                           "in 2024. Still the same paragraph\n"
+                                           "\n"
+                                           "    code line\n"
+                                           "\n"
+                                           "      indented more\n"
+                                           "```\n"
+                                           "fenced *not emphasis*\n"
+                                           "```\n"
+                                           "Setext\n"
+                                           "---\n"
+                                           "***\n"
+                                           "| A | B |\n"
+                                           "|:--|--:|\n"
+                                           "| one \\| pipe |\n"
+                                           "| x | y | dropped |\n"
+                                           "after the table\n");
+    EXPECT_EQ(Outline(doc), "h1 #the-title: The Title\n"
+                            "p0: Two lines of one paragraph.\n"
+                            "li1: a bullet that goes on\n"
+                            "li2: nested\n"
+                            "p1: a second paragraph of the item\n"
+                            "li1 1.: first\n"
+                            "li1 2): second\n"
+                            "p0: Back out in 2024. Still the same paragraph\n"
+                            "code0: <code>code line\n\n  indented more</code>\n"
+                            "code0: <code>fenced *not emphasis*</code>\n"
+                            "h2 #setext: Setext\n"
+                            "rule0\n"
+                            "row0 header t0 |A |B\n"
+                            "row0 t0 |one | pipe |\n"
+                            "row0 t0 |x |y\n"
+                            "p0: after the table\n");
 }
 
 TEST(HelpMarkdown, ReadsInlineStylesAndLinks)
@@ -144,7 +142,8 @@ TEST(HelpMarkdown, TakesAnyBytes)
     const std::string bytes("a\0b\r\nc\rd\xff", 9);
     const Document doc = ParseHelpMarkdown(bytes);
     ASSERT_EQ(doc.blocks.size(), 1u);
-    EXPECT_EQ(PlainText(doc.blocks[0].spans), "a\xEF\xBF\xBD" "b c d\xff");
+    EXPECT_EQ(PlainText(doc.blocks[0].spans), "a\xEF\xBF\xBD"
+                                              "b c d\xff");
     EXPECT_TRUE(ParseHelpMarkdown("").blocks.empty());
     EXPECT_TRUE(ParseHelpMarkdown("\n \n\t\n").blocks.empty());
 }

@@ -14,7 +14,8 @@ bool IsBareName(const std::wstring &name)
 
 bool IsAbsolute(const std::wstring &name)
 {
-    return (!name.empty() && (name[0] == L'\\' || name[0] == L'/')) || (name.size() >= 2 && name[1] == L':');
+    return (!name.empty() && (name[0] == L'\\' || name[0] == L'/')) ||
+           (name.size() >= 2 && name[1] == L':');
 }
 
 std::wstring FullPath(const std::wstring &path)
@@ -38,12 +39,13 @@ std::wstring Join(const std::wstring &folder, const std::wstring &name)
 std::wstring SystemMessage(DWORD error)
 {
     wchar_t *text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                       FORMAT_MESSAGE_IGNORE_INSERTS,
                    nullptr, error, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
     std::wstring message = text ? text : L"error " + std::to_wstring(error);
     LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.' ||
-                                message.back() == L' '))
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                                message.back() == L'.' || message.back() == L' '))
         message.pop_back();
     if (!message.empty())
         message[0] = towlower(message[0]);
@@ -60,8 +62,8 @@ std::wstring ReadRegularFile(const std::wstring &path, std::string *bytes)
         return L"it is not a regular file";
     // A device name (CON, NUL, COM1) opens a device, and a pipe would wait:
     // only what the file system calls a disk file is read.
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return SystemMessage(GetLastError());
     std::wstring problem;
@@ -76,10 +78,12 @@ std::wstring ReadRegularFile(const std::wstring &path, std::string *bytes)
         // One byte more than allowed, in case the file grew since.
         bytes->resize(HELP_FILE_MAX_BYTES + 1);
         DWORD total = 0, got = 0;
-        while (total < bytes->size() && ReadFile(file, &(*bytes)[total], DWORD(bytes->size() - total), &got, nullptr) &&
+        while (total < bytes->size() &&
+               ReadFile(file, &(*bytes)[total], DWORD(bytes->size() - total), &got, nullptr) &&
                got > 0)
             total += got;
-        if (total < bytes->size() && GetLastError() != ERROR_SUCCESS && GetLastError() != ERROR_HANDLE_EOF)
+        if (total < bytes->size() && GetLastError() != ERROR_SUCCESS &&
+            GetLastError() != ERROR_HANDLE_EOF)
             problem = SystemMessage(GetLastError());
         else if (total > HELP_FILE_MAX_BYTES)
             problem = L"it is larger than " + std::to_wstring(HELP_FILE_MAX_BYTES / 1024) + L" KiB";
@@ -93,7 +97,8 @@ std::wstring ReadRegularFile(const std::wstring &path, std::string *bytes)
 
 }  // namespace
 
-HelpFile ReadHelpFile(const std::wstring &name, const std::wstring &currentDir, const std::wstring &exeDir)
+HelpFile ReadHelpFile(const std::wstring &name, const std::wstring &currentDir,
+                      const std::wstring &exeDir)
 {
     HelpFile file;
     if (name.empty())
@@ -124,8 +129,8 @@ std::string HelpFileProblemPage(const HelpFile &file, const std::wstring &name)
 {
     using helpdoc::EscapeMarkdown;
     if (file.path.empty()) {
-        std::string page = "# Help file not found\n\nThe help file **" + EscapeMarkdown(Utf8(name)) +
-                           "** was not found.\n";
+        std::string page = "# Help file not found\n\nThe help file **" +
+                           EscapeMarkdown(Utf8(name)) + "** was not found.\n";
         if (!file.searched.empty()) {
             page += "\nPlaces searched:\n\n";
             for (const std::wstring &place : file.searched)
@@ -141,7 +146,8 @@ std::string Utf8(const std::wstring &text)
 {
     if (text.empty())
         return std::string();
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
     std::string out(size_t(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &out[0], size, nullptr, nullptr);
     return out;

@@ -20,7 +20,8 @@ struct HelpFile {
 // folder, where the program and its help file are installed side by side. A
 // name with a folder or a drive in it, or "..", is tried only as given
 // (relative names against currentDir).
-HelpFile ReadHelpFile(const std::wstring &name, const std::wstring &currentDir, const std::wstring &exeDir);
+HelpFile ReadHelpFile(const std::wstring &name, const std::wstring &currentDir,
+                      const std::wstring &exeDir);
 
 // A Markdown page that says why the file cannot be shown: not found (with
 // the places searched), or found and not read.

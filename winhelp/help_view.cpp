@@ -17,23 +17,23 @@ using namespace helpdoc;
 
 namespace {
 
-const int MARGIN = 16;           // around the page, as the Linux viewer's
-const int INDENT = 24;           // per list level
-const int MARKER_GAP = 6;        // between a list marker and its text
+const int MARGIN = 16;     // around the page, as the Linux viewer's
+const int INDENT = 24;     // per list level
+const int MARKER_GAP = 6;  // between a list marker and its text
 const int CELL_PADDING = 4;
 const int MIN_COLUMN = 40;
 const int WHEEL_LINES = 3;
-const size_t MOST_MEASURED = 256;   // characters
+const size_t MOST_MEASURED = 256;  // characters
 const COLORREF TEXT_COLOR = RGB(0x20, 0x20, 0x20);
 const COLORREF LINK_COLOR = RGB(0x00, 0x40, 0xC0);
 const COLORREF CODE_FILL = RGB(0xF2, 0xF2, 0xF2);
 const COLORREF HEADER_FILL = RGB(0xEE, 0xEE, 0xEE);
 const COLORREF GRID_COLOR = RGB(0xB0, 0xB0, 0xB0);
 
-const unsigned FONT_UNDERLINE = 8;   // beside the SpanStyle bits
+const unsigned FONT_UNDERLINE = 8;  // beside the SpanStyle bits
 
 struct Run {
-    int x, y, width, height;   // y and height: the run's own font, on its line
+    int x, y, width, height;  // y and height: the run's own font, on its line
     int font;
     int link;
     std::wstring text;
@@ -42,12 +42,15 @@ struct Run {
 struct Decoration {
     RECT rect;
     COLORREF color;
-    bool frame;   // an outline, not a fill
+    bool frame;  // an outline, not a fill
 };
 
 class HelpView {
 public:
-    HelpView(HWND hwnd, Document doc, HWND status) : hwnd_(hwnd), doc_(std::move(doc)), status_(status) {}
+    HelpView(HWND hwnd, Document doc, HWND status)
+        : hwnd_(hwnd), doc_(std::move(doc)), status_(status)
+    {
+    }
     ~HelpView();
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -55,7 +58,8 @@ private:
     HFONT Font(int key);
     int FontKey(unsigned style, int heading, bool link) const;
     void Layout();
-    int LayoutSpans(const std::vector<Span> &spans, int left, int right, int y, int heading, bool header);
+    int LayoutSpans(const std::vector<Span> &spans, int left, int right, int y, int heading,
+                    bool header);
     void LayoutTable(size_t first, size_t end, int left, int right, int *y);
     void Paint(HDC dc, const RECT &update);
     void ScrollTo(int y);
@@ -72,7 +76,7 @@ private:
     HWND status_;
     std::map<int, HFONT> fonts_;
     std::map<int, int> fontHeight_, fontAscent_;
-    HDC measure_ = nullptr;    // for layout only
+    HDC measure_ = nullptr;  // for layout only
     std::vector<Run> runs_;
     std::vector<Decoration> decorations_;
     std::vector<int> blockTop_;   // per block
@@ -107,7 +111,7 @@ HFONT HelpView::Font(int key)
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    static const int POINTS[] = {10, 18, 14, 12, 11};   // body, then headings 1 to 4 and beyond
+    static const int POINTS[] = {10, 18, 14, 12, 11};  // body, then headings 1 to 4 and beyond
     const int heading = key >> 4;
     lf.lfHeight = -MulDiv(POINTS[heading], dpi, 72);
     lf.lfWeight = (key & STYLE_BOLD) || heading > 0 ? FW_BOLD : FW_NORMAL;
@@ -133,7 +137,8 @@ HFONT HelpView::Font(int key)
 
 // Words of the spans placed on lines between left and right from y; returns
 // the bottom of the last line.
-int HelpView::LayoutSpans(const std::vector<Span> &spans, int left, int right, int y, int heading, bool header)
+int HelpView::LayoutSpans(const std::vector<Span> &spans, int left, int right, int y, int heading,
+                          bool header)
 {
     struct Piece {
         std::wstring text;
@@ -142,7 +147,7 @@ int HelpView::LayoutSpans(const std::vector<Span> &spans, int left, int right, i
     const int bodyFont = FontKey(0, heading, false);
     Font(bodyFont);
     std::vector<Piece> line;
-    int x = left, space = 0;   // space: the gap owed before the next word
+    int x = left, space = 0;  // space: the gap owed before the next word
     auto finishLine = [&](bool always) {
         if (line.empty() && !always)
             return;
@@ -152,9 +157,10 @@ int HelpView::LayoutSpans(const std::vector<Span> &spans, int left, int right, i
             descent = std::max(descent, fontHeight_[piece.font] - fontAscent_[piece.font]);
         }
         for (Piece &piece : line)
-            runs_.push_back(Run{piece.x, y + ascent - fontAscent_[piece.font], piece.width, fontHeight_[piece.font],
-                                piece.font, piece.link, std::move(piece.text)});
-        y += (ascent + descent) * 115 / 100;   // a little air between lines
+            runs_.push_back(Run{piece.x, y + ascent - fontAscent_[piece.font], piece.width,
+                                fontHeight_[piece.font], piece.font, piece.link,
+                                std::move(piece.text)});
+        y += (ascent + descent) * 115 / 100;  // a little air between lines
         line.clear();
         x = left;
         space = 0;
@@ -199,7 +205,8 @@ int HelpView::LayoutSpans(const std::vector<Span> &spans, int left, int right, i
                 if (size.cx > avail) {
                     // A word wider than the page is broken where it must be.
                     int fit = 0;
-                    GetTextExtentExPointW(measure_, word.c_str(), int(word.size()), avail, &fit, nullptr, &size);
+                    GetTextExtentExPointW(measure_, word.c_str(), int(word.size()), avail, &fit,
+                                          nullptr, &size);
                     fit = std::max(fit, 1);
                     if (fit < int(word.size()) && IS_HIGH_SURROGATE(word[size_t(fit) - 1]))
                         fit = fit > 1 ? fit - 1 : fit + 1;
@@ -213,10 +220,12 @@ int HelpView::LayoutSpans(const std::vector<Span> &spans, int left, int right, i
                 // Words in one style and link are drawn as one piece, spaced
                 // as the font spaces them, and a link's underline runs on.
                 Piece *last = line.empty() ? nullptr : &line.back();
-                if (last && space > 0 && last->font == font && last->link == span.link && last->x + last->width == x) {
+                if (last && space > 0 && last->font == font && last->link == span.link &&
+                    last->x + last->width == x) {
                     last->text += L' ';
                     last->text += word;
-                    GetTextExtentPoint32W(measure_, last->text.c_str(), int(last->text.size()), &size);
+                    GetTextExtentPoint32W(measure_, last->text.c_str(), int(last->text.size()),
+                                          &size);
                     last->width = int(size.cx);
                     x = last->x + last->width;
                     space = 0;
@@ -244,7 +253,8 @@ void HelpView::LayoutTable(size_t first, size_t end, int left, int right, int *y
             int width = 0;
             for (const Span &span : doc_.blocks[b].cells[c]) {
                 const bool bold = doc_.blocks[b].header || (span.style & STYLE_BOLD);
-                SelectObject(measure_, Font(FontKey(span.style | (bold ? unsigned(STYLE_BOLD) : 0u), 0, span.link >= 0)));
+                SelectObject(measure_, Font(FontKey(span.style | (bold ? unsigned(STYLE_BOLD) : 0u),
+                                                    0, span.link >= 0)));
                 const std::wstring text = Wide(span.text);
                 SIZE size;
                 GetTextExtentPoint32W(measure_, text.c_str(), int(text.size()), &size);
@@ -265,8 +275,9 @@ void HelpView::LayoutTable(size_t first, size_t end, int left, int right, int *y
         blockTop_[b] = *y;
         int x = left, bottom = *y;
         for (size_t c = 0; c < columns; ++c) {
-            const int cellBottom = LayoutSpans(row.cells[c], x + CELL_PADDING, x + widths[c] - CELL_PADDING,
-                                               *y + CELL_PADDING, 0, row.header);
+            const int cellBottom =
+                LayoutSpans(row.cells[c], x + CELL_PADDING, x + widths[c] - CELL_PADDING,
+                            *y + CELL_PADDING, 0, row.header);
             bottom = std::max(bottom, cellBottom + CELL_PADDING);
             x += widths[c];
         }
@@ -323,13 +334,15 @@ void HelpView::Layout()
                 SIZE size;
                 GetTextExtentPoint32W(measure_, marker.c_str(), int(marker.size()), &size);
                 const int markerY = runs_.size() > firstRun ? runs_[firstRun].y : y;
-                runs_.push_back(Run{left - MARKER_GAP - size.cx, markerY, size.cx, fontHeight_[font], font, -1, marker});
+                runs_.push_back(Run{left - MARKER_GAP - size.cx, markerY, size.cx,
+                                    fontHeight_[font], font, -1, marker});
                 y = std::max(bottom, y + LineHeight()) + 4;
-                const bool listGoesOn = b + 1 < doc_.blocks.size() && doc_.blocks[b + 1].level > 0 &&
+                const bool listGoesOn = b + 1 < doc_.blocks.size() &&
+                                        doc_.blocks[b + 1].level > 0 &&
                                         (doc_.blocks[b + 1].kind == BLOCK_LIST_ITEM ||
                                          doc_.blocks[b + 1].kind == BLOCK_PARAGRAPH);
                 if (!listGoesOn)
-                    y += 4;   // the list ends: as much air as after a paragraph
+                    y += 4;  // the list ends: as much air as after a paragraph
                 break;
             }
             case BLOCK_CODE: {
@@ -338,7 +351,8 @@ void HelpView::Layout()
                 SelectObject(measure_, Font(font));
                 const int top = y;
                 y += CELL_PADDING;
-                const std::wstring text = block.spans.empty() ? std::wstring() : Wide(block.spans[0].text);
+                const std::wstring text =
+                    block.spans.empty() ? std::wstring() : Wide(block.spans[0].text);
                 size_t start = 0;
                 do {
                     size_t end = text.find(L'\n', start);
@@ -351,8 +365,8 @@ void HelpView::Layout()
                         const size_t chunk = std::min(end - at, MOST_MEASURED);
                         SIZE size = {};
                         int fit = 0;
-                        GetTextExtentExPointW(measure_, text.c_str() + at, int(chunk), right - left - 16, &fit,
-                                              nullptr, &size);
+                        GetTextExtentExPointW(measure_, text.c_str() + at, int(chunk),
+                                              right - left - 16, &fit, nullptr, &size);
                         size_t take = chunk;
                         if (size_t(fit) < chunk) {
                             take = size_t(std::max(fit, 1));
@@ -365,7 +379,8 @@ void HelpView::Layout()
                         const std::wstring piece = text.substr(at, take);
                         GetTextExtentPoint32W(measure_, piece.c_str(), int(piece.size()), &size);
                         if (!piece.empty())
-                            runs_.push_back(Run{left + 8, y, int(size.cx), fontHeight_[font], font, -1, piece});
+                            runs_.push_back(
+                                Run{left + 8, y, int(size.cx), fontHeight_[font], font, -1, piece});
                         y += fontHeight_[font];
                         at += take;
                     } while (at < end);
@@ -444,7 +459,8 @@ void HelpView::ScrollTo(int y)
 void HelpView::Paint(HDC target, const RECT &update)
 {
     // Drawn off screen first, so that scrolling does not flicker.
-    const int w = std::max<int>(update.right - update.left, 1), h = std::max<int>(update.bottom - update.top, 1);
+    const int w = std::max<int>(update.right - update.left, 1),
+              h = std::max<int>(update.bottom - update.top, 1);
     HDC dc = CreateCompatibleDC(target);
     HBITMAP bitmap = CreateCompatibleBitmap(target, w, h);
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
@@ -462,7 +478,7 @@ void HelpView::Paint(HDC target, const RECT &update)
         DeleteObject(brush);
     }
     SetBkMode(dc, TRANSPARENT);
-    std::vector<RECT> focus;   // one box a line around the focused link
+    std::vector<RECT> focus;  // one box a line around the focused link
     for (const Run &run : runs_) {
         if (run.y + run.height < all.top || run.y > all.bottom)
             continue;
@@ -490,7 +506,8 @@ int HelpView::LinkAt(int x, int y) const
 {
     y += scroll_;
     for (const Run &run : runs_)
-        if (run.link >= 0 && x >= run.x && x < run.x + run.width && y >= run.y && y < run.y + run.height)
+        if (run.link >= 0 && x >= run.x && x < run.x + run.width && y >= run.y &&
+            y < run.y + run.height)
             return run.link;
     return -1;
 }
@@ -513,14 +530,12 @@ void HelpView::Follow(int link)
     }
     case LINK_WEB: {
         const std::wstring url = Wide(target);
-        const INT_PTR result = INT_PTR(ShellExecuteW(GetAncestor(hwnd_, GA_ROOT), L"open", url.c_str(), nullptr,
-                                                     nullptr, SW_SHOWNORMAL));
+        const INT_PTR result = INT_PTR(ShellExecuteW(GetAncestor(hwnd_, GA_ROOT), L"open",
+                                                     url.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
         SetStatus(result > 32 ? L"Opened " + url : L"No program opens this link: " + url);
         break;
     }
-    case LINK_IGNORED:
-        SetStatus(L"Help does not open this kind of link: " + Wide(target));
-        break;
+    case LINK_IGNORED: SetStatus(L"Help does not open this kind of link: " + Wide(target)); break;
     }
 }
 
@@ -561,8 +576,7 @@ LRESULT HelpView::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         Layout();
         InvalidateRect(hwnd_, nullptr, FALSE);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd_, &ps);
@@ -588,7 +602,8 @@ LRESULT HelpView::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_MOUSEWHEEL:
-        ScrollTo(scroll_ - GET_WHEEL_DELTA_WPARAM(wParam) * WHEEL_LINES * LineHeight() / WHEEL_DELTA);
+        ScrollTo(scroll_ -
+                 GET_WHEEL_DELTA_WPARAM(wParam) * WHEEL_LINES * LineHeight() / WHEEL_DELTA);
         return 0;
     case WM_KEYDOWN: {
         const bool shift = GetKeyState(VK_SHIFT) < 0, control = GetKeyState(VK_CONTROL) < 0;
@@ -611,12 +626,9 @@ LRESULT HelpView::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
-    case WM_GETDLGCODE:
-        return DLGC_WANTALLKEYS;
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        InvalidateRect(hwnd_, nullptr, FALSE);
-        return 0;
+    case WM_KILLFOCUS: InvalidateRect(hwnd_, nullptr, FALSE); return 0;
     case WM_MOUSEMOVE: {
         const int link = LinkAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         if (link != hoverLink_) {
@@ -661,8 +673,8 @@ LRESULT CALLBACK HelpViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 {
     HelpView *view = reinterpret_cast<HelpView *>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (message == WM_NCCREATE) {
-        const CreateParams *params =
-            static_cast<const CreateParams *>(reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
+        const CreateParams *params = static_cast<const CreateParams *>(
+            reinterpret_cast<CREATESTRUCTW *>(lParam)->lpCreateParams);
         view = new HelpView(hwnd, std::move(*params->doc), params->status);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
     } else if (message == WM_NCDESTROY) {
@@ -670,7 +682,8 @@ LRESULT CALLBACK HelpViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
-    return view ? view->Handle(message, wParam, lParam) : DefWindowProcW(hwnd, message, wParam, lParam);
+    return view ? view->Handle(message, wParam, lParam)
+                : DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 }  // namespace
@@ -688,6 +701,7 @@ bool RegisterHelpView(HINSTANCE instance)
 HWND CreateHelpView(HWND parent, int id, Document doc, HWND status)
 {
     CreateParams params = {&doc, status};
-    return CreateWindowExW(0, HELP_VIEW_CLASS, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP, 0, 0, 0, 0,
-                           parent, reinterpret_cast<HMENU>(INT_PTR(id)), GetModuleHandleW(nullptr), &params);
+    return CreateWindowExW(0, HELP_VIEW_CLASS, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP,
+                           0, 0, 0, 0, parent, reinterpret_cast<HMENU>(INT_PTR(id)),
+                           GetModuleHandleW(nullptr), &params);
 }

@@ -4,7 +4,8 @@
 // one help file in a resizable window; a second start brings the open
 // viewer forward, as WinHelp did, instead of opening another.
 #include <windows.h>
-#include <shellapi.h>
+
+#include <shellapi.h>  // after windows.h, which it needs
 
 #include <string>
 
@@ -45,18 +46,14 @@ static LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         MoveWindow(status, 4, height - statusHeight + 3, width - 8, statusHeight - 3, TRUE);
         return 0;
     }
-    case WM_SETFOCUS:
-        SetFocus(GetDlgItem(hwnd, IDC_PAGE));
-        return 0;
+    case WM_SETFOCUS: SetFocus(GetDlgItem(hwnd, IDC_PAGE)); return 0;
     case WM_KEYDOWN:
         // Keys sent to the frame itself are the page's.
         return SendMessageW(GetDlgItem(hwnd, IDC_PAGE), message, wParam, lParam);
     case WM_GETMINMAXINFO:
         reinterpret_cast<MINMAXINFO *>(lParam)->ptMinTrackSize = {240, 160};
         return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -102,7 +99,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
     if (problem.empty() && name.empty())
         problem = L"No help file was given.";
     if (!problem.empty()) {
-        MessageBoxW(nullptr, (problem + L"\n\n" + USAGE).c_str(), FRAME_TITLE, MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, (problem + L"\n\n" + USAGE).c_str(), FRAME_TITLE,
+                    MB_OK | MB_ICONERROR);
         return 2;
     }
 
@@ -115,7 +113,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
     }
 
     const HelpFile file = ReadHelpFile(name, CurrentFolder(), ExeFolder());
-    helpdoc::Document doc = helpdoc::ParseHelpMarkdown(file.read ? file.bytes : HelpFileProblemPage(file, name));
+    helpdoc::Document doc =
+        helpdoc::ParseHelpMarkdown(file.read ? file.bytes : HelpFileProblemPage(file, name));
 
     WNDCLASSW wc = {};
     wc.lpfnWndProc = FrameProc;
@@ -131,12 +130,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show)
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
     StatusFont = CreateFontIndirectW(&metrics.lfStatusFont);
 
-    HWND frame = CreateWindowExW(0, FRAME_CLASS, FRAME_TITLE, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                                 CW_USEDEFAULT, 560, 520, nullptr, nullptr, instance, nullptr);
+    HWND frame = CreateWindowExW(0, FRAME_CLASS, FRAME_TITLE, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, 560, 520, nullptr, nullptr, instance,
+                                 nullptr);
     if (!frame)
         return 1;
-    HWND status = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, 0, 0,
-                                  0, frame, reinterpret_cast<HMENU>(INT_PTR(IDC_STATUS)), instance, nullptr);
+    HWND status = CreateWindowExW(
+        0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, 0, 0, 0,
+        frame, reinterpret_cast<HMENU>(INT_PTR(IDC_STATUS)), instance, nullptr);
     SendMessageW(status, WM_SETFONT, reinterpret_cast<WPARAM>(StatusFont), FALSE);
     HWND page = CreateHelpView(frame, IDC_PAGE, std::move(doc), status);
     if (!page)

@@ -18,7 +18,7 @@
 namespace {
 
 const DWORD WAIT_MS = 20000;
-const char URL_RECORD_VARIABLE[] = "UNMUDDLE_URL_RECORD";   // where the recorder writes
+const char URL_RECORD_VARIABLE[] = "UNMUDDLE_URL_RECORD";  // where the recorder writes
 
 std::string Slurp(const std::string &path)
 {
@@ -38,7 +38,8 @@ void WriteFile(const std::string &path, const std::string &bytes)
 std::string WindowText(HWND window)
 {
     wchar_t text[512] = L"";
-    SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, nullptr);
+    SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                        5000, nullptr);
     char utf8[1024];
     WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
     return utf8;
@@ -107,8 +108,8 @@ protected:
         STARTUPINFOA si = {};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi;
-        if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
-                           &pi)) {
+        if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                           nullptr, &si, &pi)) {
             WaitForSingleObject(pi.hProcess, WAIT_MS);
             CloseHandle(pi.hProcess);
             CloseHandle(pi.hThread);
@@ -126,7 +127,8 @@ protected:
         si.cb = sizeof si;
         PROCESS_INFORMATION pi = {};
         const std::string cwd = folder.empty() ? folder_ : folder;
-        EXPECT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, cwd.c_str(), &si, &pi))
+        EXPECT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                   cwd.c_str(), &si, &pi))
             << command;
         processes_.push_back(pi);
         return pi;
@@ -171,7 +173,8 @@ protected:
     // The viewer's process ends with status 0 within the wait.
     void ExpectEnded(const PROCESS_INFORMATION &process)
     {
-        ASSERT_EQ(WaitForSingleObject(process.hProcess, WAIT_MS), WAIT_OBJECT_0) << "the viewer is still running";
+        ASSERT_EQ(WaitForSingleObject(process.hProcess, WAIT_MS), WAIT_OBJECT_0)
+            << "the viewer is still running";
         DWORD status = 99;
         GetExitCodeProcess(process.hProcess, &status);
         EXPECT_EQ(status, 0u);
@@ -237,7 +240,8 @@ TEST_F(Viewer, ScrollsByKeyboardAndWheel)
     RECT r;
     GetWindowRect(page_, &r);
     for (int i = 0; i < 4; ++i)
-        Send(page_, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(r.left + 50, r.top + 50));
+        Send(page_, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA),
+             MAKELPARAM(r.left + 50, r.top + 50));
     EXPECT_NE(TopHeading(), "Part 1");
     // Resized, the page is laid out again: End still reaches the last heading.
     MoveWindow(frame_, 0, 0, 300, 400, TRUE);
@@ -255,8 +259,8 @@ TEST_F(Viewer, ASecondStartBringsTheFirstForward)
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "OtherProgram";
     RegisterClassA(&wc);
-    HWND other = CreateWindowA("OtherProgram", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200, nullptr,
-                               nullptr, wc.hInstance, nullptr);
+    HWND other = CreateWindowA("OtherProgram", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                               200, nullptr, nullptr, wc.hInstance, nullptr);
     SetForegroundWindow(other);
     ASSERT_TRUE(Await([&] { return GetForegroundWindow() == other; }));
 
@@ -333,14 +337,17 @@ public:
         for (const char *scheme : {"http", "mailto"}) {
             const std::string key = std::string(scheme) + "\\shell\\open\\command";
             HKEY handle;
-            if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &handle,
-                                nullptr) != ERROR_SUCCESS)
+            if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                nullptr, &handle, nullptr) != ERROR_SUCCESS)
                 continue;
             char old[1024] = "";
             DWORD size = sizeof old;
-            saved_.push_back({key, RegQueryValueExA(handle, nullptr, nullptr, nullptr, (BYTE *)old, &size) ==
-                                               ERROR_SUCCESS ? old : ""});
-            RegSetValueExA(handle, nullptr, 0, REG_SZ, (const BYTE *)command.c_str(), DWORD(command.size() + 1));
+            saved_.push_back({key, RegQueryValueExA(handle, nullptr, nullptr, nullptr, (BYTE *)old,
+                                                    &size) == ERROR_SUCCESS
+                                       ? old
+                                       : ""});
+            RegSetValueExA(handle, nullptr, 0, REG_SZ, (const BYTE *)command.c_str(),
+                           DWORD(command.size() + 1));
             RegCloseKey(handle);
         }
     }
@@ -348,7 +355,8 @@ public:
     {
         for (const auto &entry : saved_) {
             HKEY handle;
-            if (RegOpenKeyExA(HKEY_CLASSES_ROOT, entry.first.c_str(), 0, KEY_ALL_ACCESS, &handle) == ERROR_SUCCESS) {
+            if (RegOpenKeyExA(HKEY_CLASSES_ROOT, entry.first.c_str(), 0, KEY_ALL_ACCESS, &handle) ==
+                ERROR_SUCCESS) {
                 RegSetValueExA(handle, nullptr, 0, REG_SZ, (const BYTE *)entry.second.c_str(),
                                DWORD(entry.second.size() + 1));
                 RegCloseKey(handle);
@@ -374,7 +382,8 @@ TEST_F(Viewer, FollowsAHostileFilesLinksOnlyWhenClicked)
         if (c == '\\')
             c = '/';
     WriteFile(Path("hostile.hlp"),
-              "[a file](file:///" + markerUrl + ") and [a program](marker.cmd) and [a path](" + markerUrl +
+              "[a file](file:///" + markerUrl + ") and [a program](marker.cmd) and [a path](" +
+                  markerUrl +
                   ")\n\n"
                   "[the web](http://example.invalid/page?q=1) and "
                   "[mail with a file](mailto:a@example.invalid?attach=C:/secret.txt)\n\n"
