@@ -92,21 +92,17 @@ bool WriteBigDictionary(const std::string &dir)
     FILE *file = fopen(path.c_str(), "wb");
     if (file == nullptr)
         return false;
-    unsigned char start[DICT_HEADER_SIZE + DICT_COUNT_SIZE] = {};
-    for (int i = 0; i < DICT_COUNT_SIZE; i++)
-        start[DICT_HEADER_SIZE + i] = (unsigned char)((uint32_t)BIG_RECORDS >> (8 * i));
-    bool written = fwrite(start, 1, sizeof start, file) == sizeof start;
-
+    bool written = WriteDictionaryStart(file, BIG_LENGTH, BIG_RECORDS);
     uint32_t total = 0;
     for (uint32_t weight : LETTER_WEIGHTS)
         total += weight;
     GeneratorState = BIG_SEED;
-    std::vector<char> records((size_t)BIG_RECORDS * DICT_RECORD_SIZE, '\0');
-    for (size_t r = 0; r < BIG_RECORDS; r++) {
+    for (size_t r = 0; r < BIG_RECORDS && written; r++) {
+        char word[BIG_LENGTH];
         for (int i = 0; i < BIG_LENGTH; i++)
-            records[r * DICT_RECORD_SIZE + i] = RandomLetter(total);
+            word[i] = RandomLetter(total);
+        written = WriteDictionaryRecord(file, word, BIG_LENGTH);
     }
-    written = written && fwrite(records.data(), 1, records.size(), file) == records.size();
     return fclose(file) == 0 && written;
 }
 

@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#define DICT_HEADER_BYTES 50   // in front of 6dct.idx only
-#define DICT_COUNT_BYTES 4     // little-endian signed count
-#define DICT_RECORD_BYTES 9    // one record
+#include "lookup/dictionary.h"
 
 static std::string PrivateFolder;  // removed at exit
 
@@ -103,16 +101,16 @@ void RemoveFile(const char *name)
 std::vector<std::string> ExpectedRecords(const uint8_t *data, size_t size, bool sixLetterFile)
 {
     std::vector<std::string> records;
-    size_t start = sixLetterFile ? DICT_HEADER_BYTES : 0;
-    if (size < start + DICT_COUNT_BYTES)
+    size_t start = sixLetterFile ? DICT_HEADER_SIZE : 0;
+    if (size < start + DICT_COUNT_SIZE)
         return records;
     const uint8_t *c = data + start;
     int32_t count = (int32_t)((uint32_t)c[0] | ((uint32_t)c[1] << 8) | ((uint32_t)c[2] << 16) |
                               ((uint32_t)c[3] << 24));
-    size_t whole = (size - start - DICT_COUNT_BYTES) / DICT_RECORD_BYTES;
+    size_t whole = (size - start - DICT_COUNT_SIZE) / DICT_RECORD_SIZE;
     for (size_t i = 0; (int64_t)i < (int64_t)count && i < whole; i++)
-        records.emplace_back((const char *)data + start + DICT_COUNT_BYTES + i * DICT_RECORD_BYTES,
-                             DICT_RECORD_BYTES);
+        records.emplace_back((const char *)data + start + DICT_COUNT_SIZE + i * DICT_RECORD_SIZE,
+                             DICT_RECORD_SIZE);
     return records;
 }
 

@@ -1,5 +1,6 @@
 // The dictionary reader: opens "%ddct.idx", reads its count and hands out its
-// records in file order, a 64 KiB block of whole records at a time.
+// records in file order, a 64 KiB block of whole records at a time. And the
+// writer that mkdict and the benchmarks make the same format with.
 #include "lookup/dictionary.h"
 
 #include <assert.h>
@@ -182,4 +183,27 @@ void CloseDictionary(DictionaryReader *reader)
     assert(reader != NULL && reader->file != NULL);
     fclose(reader->file);
     reader->file = NULL;
+}
+
+int32_t WriteDictionaryStart(FILE *out, int16_t length, int32_t count)
+{
+    if (length == DICT_HEADER_LENGTH) {
+        // Read by no one: it names the file for a person who opens it.
+        unsigned char header[DICT_HEADER_SIZE] = {0};
+        snprintf((char *)header, sizeof header, "Un-Muddle dictionary: %d-letter words", length);
+        if (fwrite(header, sizeof header, 1, out) != 1)
+            return 0;
+    }
+    unsigned char bytes[DICT_COUNT_SIZE];
+    for (int i = 0; i < DICT_COUNT_SIZE; i++)
+        bytes[i] = (unsigned char)((uint32_t)count >> (8 * i));
+    return fwrite(bytes, sizeof bytes, 1, out) == 1;
+}
+
+int32_t WriteDictionaryRecord(FILE *out, const char *word, size_t n)
+{
+    assert(n <= DICT_RECORD_SIZE);
+    unsigned char record[DICT_RECORD_SIZE] = {0};
+    memcpy(record, word, n);
+    return fwrite(record, sizeof record, 1, out) == 1;
 }

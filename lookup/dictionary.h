@@ -1,6 +1,7 @@
 // Reading the per-length dictionary files: "%ddct.idx" in the current folder,
 // an optional 50-byte header (6dct.idx only), a signed 32-bit little-endian
-// record count, then 9-byte records read strictly front to back.
+// record count, then 9-byte records read strictly front to back; and
+// writing them, for the tools.
 #ifndef UNMUDDLE_LOOKUP_DICTIONARY_H
 #define UNMUDDLE_LOOKUP_DICTIONARY_H
 
@@ -65,5 +66,14 @@ int32_t DescribeDictionaryDamage(const DictionaryReader *reader, char *text, siz
 
 // Writes the file name for a length ("%ddct.idx") into name[DICT_NAME_SIZE].
 void DictionaryFileName(int16_t length, char *name);
+
+// Writing a dictionary, for the tools that make one: the start of the file
+// for `length` holding `count` records (the header first in the one file
+// that has it, then the count), then each record in turn, a word of at most
+// DICT_RECORD_SIZE bytes padded with NULs. Each returns 1, or 0 when the
+// stream failed (errno says why).
+#define DICT_HEADER_LENGTH 6  // the word length whose file has the header
+int32_t WriteDictionaryStart(FILE *out, int16_t length, int32_t count);
+int32_t WriteDictionaryRecord(FILE *out, const char *word, size_t n);
 
 #endif

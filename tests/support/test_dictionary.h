@@ -1,5 +1,8 @@
 // Test helpers shared by every test that reads dictionaries: a fresh
-// temporary folder to run in, and dictionary files written into it.
+// temporary folder to run in, and dictionary files written into it. The
+// files are written here byte by byte, not by lookup/'s writer, on purpose:
+// the tests then hold the reader and the writer to the format from outside,
+// and a fault shared by both cannot pass unseen.
 #ifndef UNMUDDLE_TESTS_SUPPORT_TEST_DICTIONARY_H
 #define UNMUDDLE_TESTS_SUPPORT_TEST_DICTIONARY_H
 

@@ -30,7 +30,6 @@ namespace {
 
 const char TOOL[] = "unmuddle-mkdict";
 const int MAX_LENGTH = DICT_RECORD_SIZE - 1;  // a record keeps one byte for the NUL
-const int HEADER_LENGTH = 6;                  // the one file that carries a header
 
 void PrintHelp() {
     printf(
@@ -253,21 +252,9 @@ bool WriteTemporary(const std::string &outDir, int length, const std::vector<std
         return false;
     }
 
-    bool ok = true;
-    if (length == HEADER_LENGTH) {
-        unsigned char header[DICT_HEADER_SIZE] = {0};
-        snprintf((char *)header, sizeof header, "Un-Muddle dictionary: %d-letter words", length);
-        ok = fwrite(header, sizeof header, 1, out) == 1;
-    }
-    uint32_t count = (uint32_t)words.size();
-    unsigned char countBytes[4] = {(unsigned char)count, (unsigned char)(count >> 8),
-                                   (unsigned char)(count >> 16), (unsigned char)(count >> 24)};
-    ok = ok && fwrite(countBytes, sizeof countBytes, 1, out) == 1;
-    for (size_t i = 0; ok && i < words.size(); i++) {
-        unsigned char record[DICT_RECORD_SIZE] = {0};
-        memcpy(record, words[i].data(), words[i].size());
-        ok = fwrite(record, sizeof record, 1, out) == 1;
-    }
+    bool ok = WriteDictionaryStart(out, (int16_t)length, (int32_t)words.size());
+    for (size_t i = 0; ok && i < words.size(); i++)
+        ok = WriteDictionaryRecord(out, words[i].data(), words[i].size());
 #ifdef _WIN32
     ok = ok && fflush(out) == 0 && _commit(fd) == 0;
 #else
