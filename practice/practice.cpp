@@ -168,7 +168,8 @@ static void ScrambleWord(char *word, int32_t n, const int32_t *order)
 int32_t MakePractice(int16_t minWordLength, int16_t maxWordLength, char *puzzle)
 {
     assert(puzzle != NULL);
-    assert(3 <= minWordLength && minWordLength <= maxWordLength && maxWordLength <= 6);
+    assert(PRACTICE_MIN_LENGTH <= minWordLength && minWordLength <= maxWordLength &&
+           maxWordLength <= PRACTICE_MAX_LENGTH);
 
     SeedRandom();
     int32_t length = DrawLength(minWordLength, maxWordLength);

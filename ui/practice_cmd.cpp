@@ -8,23 +8,28 @@
 #include "lookup/solver.h"
 #include "practice/practice.h"
 
+#if PRACTICE_MAX_LENGTH > 9
+#error "the length rule compares a setting with one digit"
+#endif
+
 int16_t ApplyLengthRule(const char *text, int16_t before)
 {
+    char least[2] = {'0' + PRACTICE_MIN_LENGTH, '\0'};
+    char most[2] = {'0' + PRACTICE_MAX_LENGTH, '\0'};
+    char digit[2] = {'0', '\0'};
     int16_t setting = before;
+    int16_t n;
 
     // Compared as text on purpose: "10" lies below "3", "60" above "6".
-    if (strcmp(text, "3") < 0)
-        setting = 3;
-    if (strcmp(text, "6") > 0)
-        setting = 6;
-    if (strcmp(text, "3") == 0)
-        setting = 3;
-    else if (strcmp(text, "4") == 0)
-        setting = 4;
-    else if (strcmp(text, "5") == 0)
-        setting = 5;
-    else if (strcmp(text, "6") == 0)
-        setting = 6;
+    if (strcmp(text, least) < 0)
+        setting = PRACTICE_MIN_LENGTH;
+    if (strcmp(text, most) > 0)
+        setting = PRACTICE_MAX_LENGTH;
+    for (n = PRACTICE_MIN_LENGTH; n <= PRACTICE_MAX_LENGTH; n++) {
+        digit[0] = (char)('0' + n);
+        if (strcmp(text, digit) == 0)
+            setting = n;
+    }
     return setting;
 }
 
@@ -64,6 +69,8 @@ void StartPracticeCommand(HWND hwnd)
     }
 
     if (MakePractice(MinWordLength, MaxWordLength, puzzle) == RESULT_OK) {
+        // Each word is solved only for the failure boxes it may bring; its
+        // answers are dropped, as showing them would give the puzzle away.
         for (k = 0; k < WORD_FIELDS; k++) {
             switch (SolveWord(puzzle + k * WORD_SLOT_SIZE, answers, &count)) {
             case RESULT_NON_ALPHABETIC:

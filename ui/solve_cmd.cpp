@@ -42,11 +42,11 @@ void SolveCommand(HWND hwnd)
                             (LPARAM)(answers + j * ANSWER_SLOT_SIZE));
             break;
         case RESULT_NON_ALPHABETIC:
-            sprintf(message, "Word %d contains non-alphabetic characters", k + 1);
+            sprintf(message, MESSAGE_NON_ALPHABETIC, k + 1);
             ShowFailure(hwnd, message);
             break;
         case RESULT_NO_DICTIONARY:
-            sprintf(message, "Word %d word length not supported (3 to 6 characters only)", k + 1);
+            sprintf(message, MESSAGE_NO_DICTIONARY, k + 1);
             ShowFailure(hwnd, message);
             break;
         }

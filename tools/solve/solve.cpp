@@ -22,9 +22,7 @@
 #endif
 
 #define MESSAGE_SIZE 300   // room for the formatted failure texts
-#define MOST_SECONDS 31536000.0  // a year: --time-limit's top
-#define MIN_PRACTICE 3     // shortest practice words
-#define MAX_PRACTICE 6     // longest practice words
+#define MOST_SECONDS 31536000.0            // a year: --time-limit's top
 #define LONGEST_WORD (WORD_SLOT_SIZE - 1)  // what the word field keeps, and a record holds
 
 static void PrintHelp(void) {
@@ -208,8 +206,9 @@ static std::string NoDictionary(int length) {
     if (!Folder.trouble[length].empty()) return Folder.trouble[length];
     bool bundled = true;
     for (int n = 1; n <= LONGEST_WORD; n++)
-        bundled &= Folder.present[n] == (n >= MIN_PRACTICE && n <= MAX_PRACTICE);
-    if (bundled && (length < MIN_PRACTICE || length > MAX_PRACTICE)) return "";
+        bundled &= Folder.present[n] == (n >= PRACTICE_MIN_LENGTH && n <= PRACTICE_MAX_LENGTH);
+    if (bundled && (length < PRACTICE_MIN_LENGTH || length > PRACTICE_MAX_LENGTH))
+        return "";
     char name[DICT_NAME_SIZE];
     DictionaryFileName((int16_t)length, name);
     return std::string("no ") + name + " in " + Folder.shown;
@@ -280,12 +279,11 @@ static int SolveOne(const char *arg, size_t length, int number) {
     } else if (n == 0) {
         snprintf(message, sizeof message, "Word %d is empty", number);
     } else if (result == RESULT_NON_ALPHABETIC) {
-        snprintf(message, sizeof message, "Word %d contains non-alphabetic characters", number);
+        snprintf(message, sizeof message, MESSAGE_NON_ALPHABETIC, number);
     } else if (!(trouble = NoDictionary((int)n)).empty()) {
         snprintf(message, sizeof message, "Word %d: %s", number, trouble.c_str());
     } else {
-        snprintf(message, sizeof message,
-                 "Word %d word length not supported (3 to 6 characters only)", number);
+        snprintf(message, sizeof message, MESSAGE_NO_DICTIONARY, number);
     }
     fprintf(stderr, TOOL ": %s\n", message);
     return 0;
@@ -294,8 +292,8 @@ static int SolveOne(const char *arg, size_t length, int number) {
 static int Practice(long min, long max) {
     char puzzle[PUZZLE_SIZE];
     memset(puzzle, 0, sizeof puzzle);
-    max = Clamp(max, MIN_PRACTICE, MAX_PRACTICE);
-    min = Clamp(min, MIN_PRACTICE, MAX_PRACTICE);
+    max = Clamp(max, PRACTICE_MIN_LENGTH, PRACTICE_MAX_LENGTH);
+    min = Clamp(min, PRACTICE_MIN_LENGTH, PRACTICE_MAX_LENGTH);
     if (min > max) min = max;
     if (MakePractice((int16_t)min, (int16_t)max, puzzle) != RESULT_OK) {
         // Every length it may have drawn that has no usable dictionary.
@@ -387,9 +385,10 @@ int main(int argc, char **argv) {
             if (first + 2 >= argc) return UsageError("--practice needs MIN and MAX", NULL);
             for (int k = 1; k <= 2; k++) {
                 char message[MESSAGE_SIZE];
-                snprintf(message, sizeof message, "--practice takes two whole numbers from %ld "
-                         "to %ld, each then kept within %d to %d, not ", LONG_MIN, LONG_MAX,
-                         MIN_PRACTICE, MAX_PRACTICE);
+                snprintf(message, sizeof message,
+                         "--practice takes two whole numbers from %ld "
+                         "to %ld, each then kept within %d to %d, not ",
+                         LONG_MIN, LONG_MAX, PRACTICE_MIN_LENGTH, PRACTICE_MAX_LENGTH);
                 if (!ParseNumber(argv[first + k], k == 1 ? &practiceMin : &practiceMax))
                     return UsageError(message, argv[first + k]);
             }
