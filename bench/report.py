@@ -55,6 +55,20 @@ def load_hyperfine(results):
     return {command: statistics.median(runs) for command, runs in times.items()}
 
 
+def load_cpu(results):
+    """hyperfine's JSON of every round: command name -> (user, system), each
+    the median of the rounds' means."""
+    cpu = {}
+    for name in sorted(os.listdir(results)):
+        if name.startswith("hyperfine-") and name.endswith(".json"):
+            with open(os.path.join(results, name)) as f:
+                for r in json.load(f)["results"]:
+                    if "user" in r and "system" in r:
+                        cpu.setdefault(r["command"], []).append((r["user"], r["system"]))
+    return {command: (statistics.median(u for u, _ in pairs),
+                      statistics.median(s for _, s in pairs)) for command, pairs in cpu.items()}
+
+
 def load_lines(path):
     with open(path) as f:
         return [json.loads(line) for line in f if line.strip()]
@@ -204,11 +218,19 @@ def window_rows(table, runs, idle, idle_edit):
                   None)
 
 
-def search_rows(table, times, search):
+def search_rows(table, times, search, cpu=None):
     """The searches: each phrase against the faster peer, the jumble's answer
     and the list's start-up against an empty process, --within against an -w,
     and peak RSS as the answers grow."""
     empty = times["search-empty"]
+
+    def cpu_text(name):
+        """User and system time beside the wall time, where hyperfine gave them."""
+        if not cpu or ("search-" + name) not in cpu:
+            return ""
+        user, system = cpu["search-" + name]
+        return " (user %s, sys %s)" % (time_text(user), time_text(system))
+
     peer_flags = {"an": "`an -l %d`", "wordplay": "`wordplay -d%d -s -a -v -i`"}
     for check in search["checks"]:
         name = check["name"]
@@ -220,28 +242,37 @@ def search_rows(table, times, search):
                       "`an -w %s` (the same words)" % check["letters"], time_text(theirs),
                       theirs / ours, "≥ 5× (Un-Muddle faster)", theirs / ours >= 5.0)
             continue
-        peers = {peer: times["search-%s-%s" % (name, peer)] for peer in check["peers"]}
+        timed = check.get("timed", list(check["peers"]))
+        peers = {peer: times["search-%s-%s" % (name, peer)] for peer in timed}
         faster = min(peers, key=peers.get)
         other = max(peers, key=peers.get)
+        others = ("%s %s" % (other, time_text(peers[other])) if other != faster
+                  else "%s not timed: %s" % (", ".join(sorted(set(check["peers"]) - set(timed))),
+                                             "seconds a run"))
         table.add("`unmuddle-solve --phrase %s --words %d` (%d letters, %s lines)" %
                   (check["letters"], check["words"], len(check["letters"]),
-                   format(check["lines"], ",")), time_text(ours),
-                  "faster peer: %s (the same lines; %s %s)" %
-                  (peer_flags[faster] % check["words"], other, time_text(peers[other])),
+                   format(check["lines"], ",")), time_text(ours) + cpu_text(name),
+                  "faster peer: %s (the same lines; %s)" %
+                  (peer_flags[faster] % check["words"], others),
                   time_text(peers[faster]), peers[faster] / ours,
                   "≥ 10× (Un-Muddle faster)", peers[faster] / ours >= 10.0)
+        one = times.get("search-%s-one" % name)
+        if one is not None:
+            table.add("The same, threads against one core (`taskset -c 0`)",
+                      time_text(ours), "one core", time_text(one), ours / one,
+                      "≤ 1× (threads never slower)", ours / one <= 1.0)
     jumble = times["search-jumble"]
     table.add("Jumble's final answer, ranked: `unmuddle-solve --phrase facthemusice "
-              "--pattern 4,3,5` (whole process)", time_text(jumble), "empty static C++ program", time_text(empty),
-              jumble / empty, "≤ 2×", jumble / empty <= 2.0)
+              "--pattern 4,3,5` (whole process)", time_text(jumble) + cpu_text("jumble"),
+              "empty static C++ program", time_text(empty), jumble / empty, "≤ 2×", jumble / empty <= 2.0)
     call = times["search-jumble-call"]
     table.add("The whole jumble: `unmuddle-solve --pattern 4,3,5 --jumble` with four words "
-              "(whole process)", time_text(call), "empty static C++ program", time_text(empty),
-              call / empty, "≤ 2.5×", call / empty <= 2.5)
+              "(whole process)", time_text(call) + cpu_text("jumble-call"),
+              "empty static C++ program", time_text(empty), call / empty, "≤ 2.5×", call / empty <= 2.5)
     startup = times["search-startup"]
     table.add("List start-up: `unmuddle-solve --within qz` (the whole list read, next to "
-              "nothing found)", time_text(startup), "empty static C++ program", time_text(empty),
-              startup / empty)
+              "nothing found)", time_text(startup) + cpu_text("startup"),
+              "empty static C++ program", time_text(empty), startup / empty)
     big, small = search["rss"]["big"], search["rss"]["small"]
     table.add("Peak RSS, `--phrase %s --words %d` (%s lines, streamed)" %
               (big["letters"], big["words"], format(big["lines"], ",")),
@@ -286,7 +317,7 @@ def main(argv):
     table = Table(brief)
     in_process_rows(table, solver, press)
     process_rows(table, times)
-    search_rows(table, times, search)
+    search_rows(table, times, search, load_cpu(results))
     if runs is not None:
         window_rows(table, runs, idle, idle_edit)
     table.print()

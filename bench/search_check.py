@@ -29,7 +29,16 @@ PHRASES = [
     ("p13", "clinteastwood", 3),
     ("p16", "themeaningoflife", 3),
     ("p13w4", "adecimalpoint", 4),
+    # Few answers (77) to four words: the walk's fixed costs show.
+    ("p15w4", "zephyrjukeboxes", 4),
+    # 18 letters, up to 4 words (91,163 lines): an takes about 9 s a run
+    # here, so only the faster peer is timed.
+    ("p18w4", "poultryoutwitsants", 4),
 ]
+SLOW_PEERS = {"p18w4": {"an"}}  # peers whose answers are checked but not timed
+# Four-word phrases are also timed on one core (taskset -c 0): the threads
+# must never make a search slower than one thread.
+ONE_CORE = ["taskset", "-c", "0"]
 # The jumble's final answer: 12 circled letters, three words as the blanks show.
 JUMBLE = ("facthemusice", "4,3,5")
 # The whole jumble in one call: four scrambled words and their circled boxes.
@@ -110,7 +119,12 @@ def main(argv):
                       (peer, letters, most, len(theirs - ours), len(ours - theirs)),
                       file=sys.stderr)
                 return 1
-            commands.append(("search-%s-%s" % (name, peer), command))
+            if peer not in SLOW_PEERS.get(name, ()):
+                commands.append(("search-%s-%s" % (name, peer), command))
+        if most >= 4:
+            commands.append(("search-%s-one" % name,
+                             ONE_CORE + solve_phrase(solve, words, letters, most)))
+        check["timed"] = [peer for peer in check["peers"] if peer not in SLOW_PEERS.get(name, ())]
         report["checks"].append(check)
 
     within = [solve, "--list", words, "--within", WITHIN]

@@ -98,14 +98,18 @@ TEST(Ranking, CostsComeFromTheListsCountsElseTheBundledWeights)
 TEST(Ranking, KnownPhrasesComeFirstInTheirOwnOrderAndWordsOfOneLengthReadWell)
 {
     Bundle bundle({{"break", 60}, {"brake", 50}, {"ice", 40}, {"the", 8}, {"music", 60},
-                   {"face", 50}, {"cafe", 30}},
+                   {"face", 50}, {"cafe", 30}, {"big", 30}, {"picture", 60}},
                   "abceeehikrt\tbreak the ice\nacceefhimstu\tface the music\n");
     // Known: first, though its words cost more, and in its own order.
     std::vector<std::string> lines = Ranked(bundle.list, bundle.ranking, "breaktheice", {5, 3, 3});
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "BREAK THE ICE");
-    // Not known: THE, an article, goes before the word it goes with.
+    // Not known: THE, an article, goes before the word it goes with, and
+    // opens the phrase where it can.
     EXPECT_EQ(lines[1], "BRAKE THE ICE");
+    lines = Ranked(bundle.list, bundle.ranking, "thebigpicture", {3, 3, 7});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "THE BIG PICTURE");
     // Without a pattern: alphabetical, but a known phrase reads as it is.
     lines = Ranked(bundle.list, bundle.ranking, "facethemusic", {});
     ASSERT_FALSE(lines.empty());

@@ -351,7 +351,8 @@ uint8_t KindOf(const char *text, size_t n)
 
 // How badly words of these kinds read in this order: an article or a
 // conjunction at the end, an article before a word that is not what it
-// goes with, a conjunction first. Lower reads better.
+// goes with, a conjunction first; an article that opens the phrase reads
+// best of all. Lower reads better.
 int OrderPenalty(const Candidates &c, const uint32_t *words, int n)
 {
     int penalty = 0;
@@ -360,7 +361,7 @@ int OrderPenalty(const Candidates &c, const uint32_t *words, int n)
         uint8_t next = k + 1 < n ? c.kind[words[k + 1]] : (uint8_t)WORD_CONTENT;
         bool last = k + 1 == n;
         if (kind == WORD_ARTICLE)
-            penalty += last ? 4 : next != WORD_CONTENT ? 2 : 0;
+            penalty += last ? 4 : next != WORD_CONTENT ? 2 : k == 0 ? -1 : 0;
         else if (kind == WORD_CONJUNCTION)
             penalty += k == 0 || last ? 4 : next == WORD_CONJUNCTION ? 2 : 0;
         else if (kind == WORD_PREPOSITION)
