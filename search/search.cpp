@@ -333,6 +333,8 @@ uint8_t KindOf(const char *text, size_t n)
                                                "WITH", "FROM", "INTO", "OVER", "UNDER",
                                                "OFF", "ABOUT", "AS", "UP", "OUT"};
     static const char *const conjunctions[] = {"AND", "OR", "BUT", "NOR"};
+    if (n > 5)
+        return WORD_CONTENT;  // longer than any of them: most words stop here
     auto in = [&](const char *const *words, size_t count) {
         for (size_t k = 0; k < count; k++) {
             if (strlen(words[k]) == n && memcmp(words[k], text, n) == 0)
