@@ -2,6 +2,7 @@
 // on request, and the searches over a plain word list (searches.cpp). Kept
 // to stdio and linked statically so it starts fast.
 #include <errno.h>
+#include <getopt.h>
 #include <limits.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -326,20 +327,72 @@ static int Practice(long min, long max) {
     return 0;
 }
 
-// Takes the value of the option `name` at argv[*i], given as "--name VALUE"
-// or "--name=VALUE": 1 when it is that option, 0 when it is another, and -1
-// when its value is missing.
-static int OptionValue(int argc, char **argv, int *i, const char *name, const char **value) {
-    size_t n = strlen(name);
-    if (strncmp(argv[*i], name, n) != 0) return 0;
-    if (argv[*i][n] == '=') {
-        *value = argv[*i] + n + 1;
-        return 1;
+enum {
+    OPT_HELP = 'h',
+    OPT_VERSION = 256,
+    OPT_DIR,
+    OPT_PRACTICE,
+    OPT_WITHIN,
+    OPT_PHRASE,
+    OPT_JUMBLE,
+    OPT_TIME_LIMIT,
+    OPT_SORT,
+    OPT_LIST,
+    OPT_WORDS,
+    OPT_MIN_LENGTH,
+    OPT_PATTERN,
+    OPT_WITH,
+    OPT_LIMIT,
+};
+
+static const struct option LONG_OPTIONS[] = {
+    {"help", no_argument, NULL, OPT_HELP},
+    {"version", no_argument, NULL, OPT_VERSION},
+    {"dir", required_argument, NULL, OPT_DIR},
+    {"practice", no_argument, NULL, OPT_PRACTICE},  // its MIN and MAX are taken by hand
+    {"within", required_argument, NULL, OPT_WITHIN},
+    {"phrase", required_argument, NULL, OPT_PHRASE},
+    {"jumble", no_argument, NULL, OPT_JUMBLE},
+    {"time-limit", required_argument, NULL, OPT_TIME_LIMIT},
+    {"sort", required_argument, NULL, OPT_SORT},
+    {"list", required_argument, NULL, OPT_LIST},
+    {"words", required_argument, NULL, OPT_WORDS},
+    {"min-length", required_argument, NULL, OPT_MIN_LENGTH},
+    {"pattern", required_argument, NULL, OPT_PATTERN},
+    {"with", required_argument, NULL, OPT_WITH},
+    {"limit", required_argument, NULL, OPT_LIMIT},
+    {NULL, 0, NULL, 0},
+};
+
+// Whether arg, an option, is spelled out whole: "-h", or "--name" or
+// "--name=VALUE" for a name above. getopt_long would take any unique
+// abbreviation and "-h" inside a cluster; this tool never has.
+static bool SpelledOut(const char *arg)
+{
+    if (strcmp(arg, "-h") == 0)
+        return true;
+    if (strncmp(arg, "--", 2) != 0)
+        return false;
+    size_t n = strcspn(arg + 2, "=");
+    for (const struct option *o = LONG_OPTIONS; o->name != NULL; o++) {
+        if (strlen(o->name) == n && strncmp(arg + 2, o->name, n) == 0)
+            return true;
     }
-    if (argv[*i][n] != '\0') return 0;
-    if (*i + 1 >= argc) return -1;
-    *value = argv[++*i];
-    return 1;
+    return false;
+}
+
+// What is said when an option's value is missing.
+static int MissingValue(int option, const char *arg)
+{
+    switch (option) {
+    case OPT_DIR: return UsageError("--dir needs a folder", NULL);
+    case OPT_WITHIN:
+    case OPT_PHRASE: return UsageError(arg, " needs LETTERS");
+    case OPT_TIME_LIMIT: return UsageError("--time-limit needs a number of seconds", NULL);
+    case OPT_SORT: return UsageError("--sort needs alpha or rank", NULL);
+    case OPT_LIST: return UsageError("--list needs a file", NULL);
+    default: return UsageError(arg, " needs a value");
+    }
 }
 
 // A whole number from lo to hi for a search option.
@@ -352,159 +405,164 @@ static int SearchNumber(const char *option, const char *text, long lo, long hi, 
     return 0;
 }
 
-int main(int argc, char **argv) {
+// The command line's options, as given; what they are checked against
+// each other for comes after.
+struct CommandLine {
     const char *dir = NULL;
     int practice = 0;
     long practiceMin = 0, practiceMax = 0;
-    int first = 1;
     SearchRequest search;
-    search.argv0 = argv[0];
     const char *words = NULL, *minLength = NULL, *pattern = NULL, *with = NULL, *limit = NULL;
     const char *sort = NULL, *timeLimit = NULL;
     int jumble = 0;
+};
 
-    for (; first < argc; first++) {
-        const char *arg = argv[first];
-        const char *value = NULL;
-        int taken = 0;
-        if (strcmp(arg, "--") == 0) {
-            first++;
+// Reads the options into *c, leaving optind at the first word; -1 to go
+// on, else the exit status (after --help, --version or a usage error).
+static int ReadOptions(int argc, char **argv, CommandLine *out)
+{
+    CommandLine &c = *out;
+    // "+": the options end at the first word, as "-" or "--" also ends them;
+    // ":": a missing value is told apart from an unknown option.
+    opterr = 0;
+    for (;;) {
+        const char *arg = optind < argc ? argv[optind] : "";
+        if (arg[0] == '-' && arg[1] != '\0' && strcmp(arg, "--") != 0 && !SpelledOut(arg))
+            return UsageError("unknown option ", arg);
+        int option = getopt_long(argc, argv, "+:h", LONG_OPTIONS, NULL);
+        if (option == -1)
             break;
-        }
-        if (arg[0] != '-' || arg[1] == '\0') break;
-        if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
-            PrintHelp();
-            return 0;
-        } else if (strcmp(arg, "--version") == 0) {
-            printf(TOOL " (Un-Muddle) %s\n", UNMUDDLE_VERSION);
-            return 0;
-        } else if ((taken = OptionValue(argc, argv, &first, "--dir", &value)) != 0) {
-            if (taken < 0) return UsageError("--dir needs a folder", NULL);
-            dir = value;
-        } else if (strcmp(arg, "--practice") == 0) {
-            if (first + 2 >= argc) return UsageError("--practice needs MIN and MAX", NULL);
-            for (int k = 1; k <= 2; k++) {
+        switch (option) {
+        case OPT_HELP: PrintHelp(); return 0;
+        case OPT_VERSION: printf(TOOL " (Un-Muddle) %s\n", UNMUDDLE_VERSION); return 0;
+        case OPT_DIR: c.dir = optarg; break;
+        case OPT_PRACTICE:
+            if (optind + 2 > argc)
+                return UsageError("--practice needs MIN and MAX", NULL);
+            for (int k = 0; k < 2; k++) {
                 char message[MESSAGE_SIZE];
                 snprintf(message, sizeof message,
                          "--practice takes two whole numbers from %ld "
                          "to %ld, each then kept within %d to %d, not ",
                          LONG_MIN, LONG_MAX, PRACTICE_MIN_LENGTH, PRACTICE_MAX_LENGTH);
-                if (!ParseNumber(argv[first + k], k == 1 ? &practiceMin : &practiceMax))
-                    return UsageError(message, argv[first + k]);
+                if (!ParseNumber(argv[optind + k], k == 0 ? &c.practiceMin : &c.practiceMax))
+                    return UsageError(message, argv[optind + k]);
             }
-            practice = 1;
-            first += 2;
-        } else if ((taken = OptionValue(argc, argv, &first, "--within", &value)) != 0 ||
-                   (taken = OptionValue(argc, argv, &first, "--phrase", &value)) != 0) {
-            if (taken < 0) return UsageError(arg, " needs LETTERS");
-            if (search.kind != SEARCH_NONE)
+            c.practice = 1;
+            optind += 2;
+            break;
+        case OPT_WITHIN:
+        case OPT_PHRASE:
+            if (c.search.kind != SEARCH_NONE)
                 return UsageError("give one search only, --within or --phrase", NULL);
-            search.kind = strncmp(arg, "--within", 8) == 0 ? SEARCH_WITHIN : SEARCH_PHRASE;
-            search.letters = value;
-        } else if (strcmp(arg, "--jumble") == 0) {
-            jumble = 1;
-        } else if ((taken = OptionValue(argc, argv, &first, "--time-limit", &timeLimit)) != 0) {
-            if (taken < 0) return UsageError("--time-limit needs a number of seconds", NULL);
-        } else if ((taken = OptionValue(argc, argv, &first, "--sort", &sort)) != 0) {
-            if (taken < 0) return UsageError("--sort needs alpha or rank", NULL);
-            if (strcmp(sort, "alpha") != 0 && strcmp(sort, "rank") != 0)
-                return UsageError("--sort takes alpha or rank, not ", sort);
-            search.alphabetical = strcmp(sort, "alpha") == 0;
-        } else if ((taken = OptionValue(argc, argv, &first, "--list", &search.list)) != 0) {
-            if (taken < 0) return UsageError("--list needs a file", NULL);
-        } else if ((taken = OptionValue(argc, argv, &first, "--words", &words)) != 0 ||
-                   (taken = OptionValue(argc, argv, &first, "--min-length", &minLength)) != 0 ||
-                   (taken = OptionValue(argc, argv, &first, "--pattern", &pattern)) != 0 ||
-                   (taken = OptionValue(argc, argv, &first, "--with", &with)) != 0 ||
-                   (taken = OptionValue(argc, argv, &first, "--limit", &limit)) != 0) {
-            if (taken < 0) return UsageError(arg, " needs a value");
-        } else {
-            return UsageError("unknown option ", arg);
+            c.search.kind = option == OPT_WITHIN ? SEARCH_WITHIN : SEARCH_PHRASE;
+            c.search.letters = optarg;
+            break;
+        case OPT_JUMBLE: c.jumble = 1; break;
+        case OPT_TIME_LIMIT: c.timeLimit = optarg; break;
+        case OPT_SORT:
+            c.sort = optarg;
+            if (strcmp(c.sort, "alpha") != 0 && strcmp(c.sort, "rank") != 0)
+                return UsageError("--sort takes alpha or rank, not ", c.sort);
+            c.search.alphabetical = strcmp(c.sort, "alpha") == 0;
+            break;
+        case OPT_LIST: c.search.list = optarg; break;
+        case OPT_WORDS: c.words = optarg; break;
+        case OPT_MIN_LENGTH: c.minLength = optarg; break;
+        case OPT_PATTERN: c.pattern = optarg; break;
+        case OPT_WITH: c.with = optarg; break;
+        case OPT_LIMIT: c.limit = optarg; break;
+        case ':': return MissingValue(optopt, arg);
+        default: return UsageError("unknown option ", arg);  // "--help=x", say
         }
     }
-    int wordCount = argc - first;
+    return -1;
+}
 
-    if (jumble) {
-        if (search.kind != SEARCH_NONE || practice)
+// A search or a jumble: its options checked, then run over args, the
+// jumble's words.
+static int RunSearchCommand(CommandLine &c, int wordCount, char **args)
+{
+    if (c.jumble) {
+        if (c.search.kind != SEARCH_NONE || c.practice)
             return UsageError("--jumble goes with no other search and no --practice", NULL);
-        if (!pattern) return UsageError("--jumble needs --pattern, the final answer's blanks", NULL);
-        if (words || with || minLength || sort)
+        if (!c.pattern)
+            return UsageError("--jumble needs --pattern, the final answer's blanks", NULL);
+        if (c.words || c.with || c.minLength || c.sort)
             return UsageError("--words, --with, --min-length and --sort do not go with --jumble",
                               NULL);
         if (wordCount == 0) return UsageError("--jumble needs its words, as WORD:MASK", NULL);
     }
-    if (search.kind != SEARCH_NONE || jumble) {
-        if (practice) return UsageError("--practice and a search cannot go together", NULL);
-        if (wordCount > 0 && !jumble) return UsageError("a search takes no words: ", argv[first]);
-        if (search.kind == SEARCH_WITHIN && (words || pattern || with))
-            return UsageError("--words, --pattern and --with go with --phrase", NULL);
-        long number;
-        if (words) {
-            if (!SearchNumber("--words", words, 1, SEARCH_MAX_LETTERS, &number)) return 2;
-            search.options.maxWords = (int)number;
-        }
-        if (minLength) {
-            if (!SearchNumber("--min-length", minLength, 1, SEARCH_MAX_LETTERS, &number)) return 2;
-            search.options.minLength = (int)number;
-        }
-        if (limit) {
-            if (!SearchNumber("--limit", limit, 1, LONG_MAX, &number)) return 2;
-            search.limit = number;
-        }
-        if (timeLimit) {
-            // Seconds, fractions allowed, up to a year.
-            char *end;
-            errno = 0;
-            double seconds = strtod(timeLimit, &end);
-            if (end == timeLimit || *end != '\0' || errno != 0 || !(seconds > 0) ||
-                seconds > MOST_SECONDS)
-                return UsageError("--time-limit takes a number of seconds above 0 and up to "
-                                  "31536000, not ", timeLimit);
-            search.timeLimit = seconds;
-        }
-        std::string error;
-        if (pattern && !ParsePattern(pattern, &search.options.pattern, &error))
-            return UsageError("--pattern: ", error.c_str());
-        if (with) {
-            search.options.with = with;
-            for (const char *p = with; *p; p++) {
-                if (((*p | 0x20) < 'a' || (*p | 0x20) > 'z'))
-                    return UsageError("--with takes a word of letters only, not ", with);
-            }
-            if (*with == '\0') return UsageError("--with needs a word", NULL);
-        }
-        if (dir) {
-            struct stat info;
-            errno = 0;
-            if (stat(dir, &info) != 0 || !S_ISDIR(info.st_mode)) {
-                fprintf(stderr, TOOL ": cannot enter %s: %s\n", dir,
-                        errno != 0 ? strerror(errno) : "not a folder");
-                return 1;
-            }
-        }
-        search.dir = dir;
-        if (jumble) return RunJumble(search, wordCount, argv + first);
-        return RunSearch(search);
+    if (c.practice)
+        return UsageError("--practice and a search cannot go together", NULL);
+    if (wordCount > 0 && !c.jumble)
+        return UsageError("a search takes no words: ", args[0]);
+    if (c.search.kind == SEARCH_WITHIN && (c.words || c.pattern || c.with))
+        return UsageError("--words, --pattern and --with go with --phrase", NULL);
+    long number;
+    if (c.words) {
+        if (!SearchNumber("--words", c.words, 1, SEARCH_MAX_LETTERS, &number))
+            return 2;
+        c.search.options.maxWords = (int)number;
     }
-    if (search.list || words || minLength || pattern || with || limit || sort || timeLimit)
-        return UsageError("--list, --words, --min-length, --pattern, --with, --limit, --sort "
-                          "and --time-limit go with a search (--within, --phrase or --jumble)",
-                          NULL);
-    if (practice && wordCount > 0) return UsageError("--practice takes no words", NULL);
-    if (!practice && wordCount == 0) return UsageError("no word given", NULL);
-
-    if (dir && chdir(dir) != 0) {
-        fprintf(stderr, TOOL ": cannot enter %s: %s\n", dir, strerror(errno));
-        return 1;
+    if (c.minLength) {
+        if (!SearchNumber("--min-length", c.minLength, 1, SEARCH_MAX_LETTERS, &number))
+            return 2;
+        c.search.options.minLength = (int)number;
     }
-    ChooseFolder(dir, argv[0]);
-    if (practice) return Practice(practiceMin, practiceMax);
+    if (c.limit) {
+        if (!SearchNumber("--limit", c.limit, 1, LONG_MAX, &number))
+            return 2;
+        c.search.limit = number;
+    }
+    if (c.timeLimit) {
+        // Seconds, fractions allowed, up to a year.
+        char *end;
+        errno = 0;
+        double seconds = strtod(c.timeLimit, &end);
+        if (end == c.timeLimit || *end != '\0' || errno != 0 || !(seconds > 0) ||
+            seconds > MOST_SECONDS)
+            return UsageError("--time-limit takes a number of seconds above 0 and up to "
+                              "31536000, not ",
+                              c.timeLimit);
+        c.search.timeLimit = seconds;
+    }
+    std::string error;
+    if (c.pattern && !ParsePattern(c.pattern, &c.search.options.pattern, &error))
+        return UsageError("--pattern: ", error.c_str());
+    if (c.with) {
+        c.search.options.with = c.with;
+        for (const char *p = c.with; *p; p++) {
+            if (((*p | 0x20) < 'a' || (*p | 0x20) > 'z'))
+                return UsageError("--with takes a word of letters only, not ", c.with);
+        }
+        if (*c.with == '\0')
+            return UsageError("--with needs a word", NULL);
+    }
+    if (c.dir) {
+        struct stat info;
+        errno = 0;
+        if (stat(c.dir, &info) != 0 || !S_ISDIR(info.st_mode)) {
+            fprintf(stderr, TOOL ": cannot enter %s: %s\n", c.dir,
+                    errno != 0 ? strerror(errno) : "not a folder");
+            return 1;
+        }
+    }
+    c.search.dir = c.dir;
+    if (c.jumble)
+        return RunJumble(c.search, wordCount, args);
+    return RunSearch(c.search);
+}
 
+// Solves each word as the Solve button does, "-" reading them from stdin,
+// one a line.
+static int SolveWords(int wordCount, char **args)
+{
     int allFound = 1;
     int number = 1;
     for (int i = 0; i < wordCount; i++) {
-        if (strcmp(argv[first + i], "-") != 0) {
-            allFound &= SolveOne(argv[first + i], strlen(argv[first + i]), number++);
+        if (strcmp(args[i], "-") != 0) {
+            allFound &= SolveOne(args[i], strlen(args[i]), number++);
             continue;
         }
         // Each word's line goes out (SolveOne flushes it) before the next
@@ -529,4 +587,36 @@ int main(int argc, char **argv) {
         return 1;
     }
     return allFound ? 0 : 1;
+}
+
+int main(int argc, char **argv)
+{
+    CommandLine c;
+    c.search.argv0 = argv[0];
+    int status = ReadOptions(argc, argv, &c);
+    if (status >= 0)
+        return status;
+    int wordCount = argc - optind;
+    char **args = argv + optind;
+    if (c.search.kind != SEARCH_NONE || c.jumble)
+        return RunSearchCommand(c, wordCount, args);
+    if (c.search.list || c.words || c.minLength || c.pattern || c.with || c.limit || c.sort ||
+        c.timeLimit)
+        return UsageError("--list, --words, --min-length, --pattern, --with, --limit, --sort "
+                          "and --time-limit go with a search (--within, --phrase or --jumble)",
+                          NULL);
+    if (c.practice && wordCount > 0)
+        return UsageError("--practice takes no words", NULL);
+    if (!c.practice && wordCount == 0)
+        return UsageError("no word given", NULL);
+
+    if (c.dir && chdir(c.dir) != 0) {
+        fprintf(stderr, TOOL ": cannot enter %s: %s\n", c.dir, strerror(errno));
+        return 1;
+    }
+    ChooseFolder(c.dir, argv[0]);
+    if (c.practice)
+        return Practice(c.practiceMin, c.practiceMax);
+
+    return SolveWords(wordCount, args);
 }
