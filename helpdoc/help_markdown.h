@@ -40,13 +40,12 @@ enum BlockKind {
 struct Block {
     BlockKind kind;
     int level = 0;
-    std::vector<Span> spans;  // not for tables and rules
-    std::vector<std::vector<Span>>
-        cells;            // a table row's cells, as many in each row as the header has
-    bool header = false;  // the table's first row
-    int table = -1;       // which table of the document, from 0
-    std::string marker;   // a list item's "1." or "2)"; empty for a bullet
-    std::string anchor;   // a heading's jump target, see HeadingAnchor
+    std::vector<Span> spans;               // not for tables and rules
+    std::vector<std::vector<Span>> cells;  // a table row's, as many as its header row's
+    bool header = false;                   // the table's first row
+    int table = -1;                        // which table of the document, from 0
+    std::string marker;                    // a list item's "1." or "2)"; empty for a bullet
+    std::string anchor;                    // a heading's jump target, see HeadingAnchor
 };
 
 struct Document {

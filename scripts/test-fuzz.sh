@@ -53,7 +53,7 @@ for target in "${targets[@]}"; do
   found=$(find "$findings" -type f | wc -l)
   if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
     failed=1
-    printf 'fuzz_%-12s %10s executions in %s s: FINDING (exit %s)\n' \
+    printf 'fuzz_%-13s %10s executions in %s s: FINDING (exit %s)\n' \
       "$target" "${runs:-?}" "$seconds" "$status"
     for finding in "$findings"/*; do
       [ -e "$finding" ] || continue
@@ -62,7 +62,7 @@ for target in "${targets[@]}"; do
     done
     grep -E 'property failed|ERROR:|SUMMARY:|runtime error' "$log" | head -n 20 | sed 's/^/  /'
   else
-    printf 'fuzz_%-12s %10s executions in %s s: no findings\n' "$target" "$runs" "$seconds"
+    printf 'fuzz_%-13s %10s executions in %s s: no findings\n' "$target" "$runs" "$seconds"
   fi
 done
 # The tables written for rc2table's seeds compile against the layer's headers.
