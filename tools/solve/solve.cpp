@@ -472,7 +472,11 @@ static int ReadOptions(int argc, char **argv, CommandLine *out)
         case OPT_PATTERN: c.pattern = optarg; break;
         case OPT_WITH: c.with = optarg; break;
         case OPT_LIMIT: c.limit = optarg; break;
-        case ':': return MissingValue(optopt, arg);
+        case ':':
+            // Windows' getopt_long also says so of "--help=x".
+            if (strchr(arg, '=') == NULL)
+                return MissingValue(optopt, arg);
+            return UsageError("unknown option ", arg);
         default: return UsageError("unknown option ", arg);  // "--help=x", say
         }
     }
