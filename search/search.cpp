@@ -1681,6 +1681,83 @@ bool SearchWithin(const WordList &list, const SearchLetters &letters,
     return true;
 }
 
+// Takes the word that every phrase must hold out of the query: its letters,
+// and a slot (any, or one of its length in a pattern). False when no phrase
+// can hold it.
+static bool TakeFixedWord(const Candidates &c, const std::string &with, PhraseQuery *query)
+{
+    int32_t fixed = FindCandidate(c, UpperCased(with));
+    if (fixed < 0)
+        return false;  // not a word these letters can spell: no phrase holds it
+    int used = Excess(c.counts[fixed], query->q);
+    query->q = Minus(query->q, c.counts[fixed]);
+    query->letters -= c.length[fixed] - used;
+    query->blanks -= used;
+    query->fixed = fixed;
+    std::vector<int> &slots = query->slots;
+    std::vector<int>::iterator slot =
+        query->pattern.empty() ? slots.begin()
+                               : std::find(slots.begin(), slots.end(), (int)c.length[fixed]);
+    if (slot == slots.end())
+        return false;
+    slots.erase(slot);
+    return true;
+}
+
+#if defined(SEARCH_THREADS)
+// The threads to walk a phrase search with besides the caller's: none for
+// fewer than PARALLEL_SLOTS words, and none over fewer than `least` first
+// words (measured: below these a four-word walk took longer with them)
+// unless the caller names its threads; never more than the cores, as more
+// would only take turns.
+static int Workers(const SearchOptions &options, const PhraseQuery &query, uint32_t firstWords,
+                   uint32_t least)
+{
+    if ((int)query.slots.size() < PARALLEL_SLOTS || (options.threads <= 0 && firstWords < least))
+        return 0;
+    int cores = std::max(1, (int)std::thread::hardware_concurrency());
+    int threads = options.threads > 0 ? std::min(options.threads, cores)
+                                      : std::min(cores, PARALLEL_WORKERS + 1);
+    return threads - 1;
+}
+#endif
+
+// A ranked phrase search: every line is found first, then the best are
+// written.
+static bool RankedPhrase(const Candidates &c, const AnagramTable &table, const PhraseQuery &query,
+                         const SearchOptions &options, const SearchOutput &output)
+{
+    KnownPhrases known(c, query.ranking, query.given, query.givenBlanks);
+    std::vector<std::unique_ptr<RankedLines>> parts;
+    parts.push_back(std::unique_ptr<RankedLines>(new RankedLines(c.Count(), query.limit)));
+    RankedSink sink = {parts[0].get(), &known};
+    PhraseWalk walk(c, table, output);
+    walk.RankInto(&sink);
+    if (walk.Prepare(query)) {
+#if defined(SEARCH_THREADS)
+        int workers = Workers(options, query, walk.FirstWords(), RANKED_PARALLEL_FIRST_WORDS);
+        if (workers > 0) {
+            parts.clear();
+            RankedParallelWalk parallel(c, table, output);
+            parallel.Run(query, workers, &parts);
+        }
+#endif
+        if (parts.empty()) {
+            // The threads failed: all of it on this one.
+            parts.push_back(std::unique_ptr<RankedLines>(new RankedLines(c.Count(), query.limit)));
+            sink.lines = parts[0].get();
+            walk.Walk(0, walk.FirstWords());
+        } else if (parts.size() == 1 && parts[0].get() == sink.lines) {
+            walk.Walk(0, walk.FirstWords());
+        }
+    }
+    std::vector<const RankedLines *> view;
+    for (const std::unique_ptr<RankedLines> &part : parts)
+        view.push_back(part.get());
+    RankedWriter writer(c, query.given, query.givenBlanks, query.pattern, &known);
+    return writer.Write(view, query.limit, output);
+}
+
 bool SearchPhrase(const WordList &list, const SearchLetters &letters,
                   const SearchOptions &options, const SearchOutput &output)
 {
@@ -1716,46 +1793,15 @@ bool SearchPhrase(const WordList &list, const SearchLetters &letters,
     query.letters = letters.letters;
     query.blanks = letters.blanks;
     query.pattern = options.pattern;
-    if (!options.with.empty()) {
-        int32_t fixed = FindCandidate(c, UpperCased(options.with));
-        if (fixed < 0)
-            return true;  // not a word these letters can spell: no phrase holds it
-        int used = Excess(c.counts[fixed], query.q);
-        query.q = Minus(query.q, c.counts[fixed]);
-        query.letters -= c.length[fixed] - used;
-        query.blanks -= used;
-        query.fixed = fixed;
-        std::vector<int> &slots = query.slots;
-        std::vector<int>::iterator slot =
-            options.pattern.empty() ? slots.begin()
-                                    : std::find(slots.begin(), slots.end(), (int)c.length[fixed]);
-        if (slot == slots.end())
-            return true;
-        slots.erase(slot);
-    }
-    int workers = 0;
-#if defined(SEARCH_THREADS)
-    if ((int)query.slots.size() >= PARALLEL_SLOTS) {
-        // No more threads than cores: more would only take turns. (Asked
-        // only here, since the system is read for it.)
-        int cores = std::max(1, (int)std::thread::hardware_concurrency());
-        int threads = options.threads > 0 ? std::min(options.threads, cores)
-                                          : std::min(cores, PARALLEL_WORKERS + 1);
-        workers = threads - 1;
-    }
-#endif
-    // Threads repay their start only over enough first words (measured:
-    // below these a four-word walk took longer with them); a caller that
-    // names its threads gets them.
-    auto enough = [&](uint32_t firstWords, uint32_t least) {
-        return workers > 0 && (options.threads > 0 || firstWords >= least);
-    };
+    if (!options.with.empty() && !TakeFixedWord(c, options.with, &query))
+        return true;
     if (options.ranking == nullptr) {
         PhraseWalk walk(c, table, output);
         if (!walk.Prepare(query))
             return !walk.Stopped();
 #if defined(SEARCH_THREADS)
-        if (enough(walk.FirstWords(), PARALLEL_FIRST_WORDS)) {
+        int workers = Workers(options, query, walk.FirstWords(), PARALLEL_FIRST_WORDS);
+        if (workers > 0) {
             ParallelWalk parallel(c, table, output);
             return parallel.Run(query, workers);
         }
@@ -1763,38 +1809,9 @@ bool SearchPhrase(const WordList &list, const SearchLetters &letters,
         return walk.Walk(0, walk.FirstWords());
     }
 
-    // Ranked: every line is found first, then the best are written.
     query.ranking = options.ranking;
     query.limit = options.limit;
-    KnownPhrases known(c, query.ranking, query.given, query.givenBlanks);
-    std::vector<std::unique_ptr<RankedLines>> parts;
-    parts.push_back(std::unique_ptr<RankedLines>(new RankedLines(c.Count(), options.limit)));
-    RankedSink sink = {parts[0].get(), &known};
-    PhraseWalk walk(c, table, output);
-    walk.RankInto(&sink);
-    if (walk.Prepare(query)) {
-#if defined(SEARCH_THREADS)
-        if (enough(walk.FirstWords(), RANKED_PARALLEL_FIRST_WORDS)) {
-            parts.clear();
-            RankedParallelWalk parallel(c, table, output);
-            parallel.Run(query, workers, &parts);
-        }
-#endif
-        if (parts.empty()) {
-            // The threads failed: all of it on this one.
-            parts.push_back(
-                std::unique_ptr<RankedLines>(new RankedLines(c.Count(), options.limit)));
-            sink.lines = parts[0].get();
-            walk.Walk(0, walk.FirstWords());
-        } else if (parts.size() == 1 && parts[0].get() == sink.lines) {
-            walk.Walk(0, walk.FirstWords());
-        }
-    }
-    std::vector<const RankedLines *> view;
-    for (const std::unique_ptr<RankedLines> &part : parts)
-        view.push_back(part.get());
-    RankedWriter writer(c, query.given, query.givenBlanks, query.pattern, &known);
-    return writer.Write(view, query.limit, output);
+    return RankedPhrase(c, table, query, options, output);
 }
 
 void SetSearchFaults(const SearchFaults &faults)
