@@ -460,12 +460,31 @@ std::string KeyOf(const Counts &counts)
     return key;
 }
 
+// What one phrase search walks: the letters (and blanks) left for the slots,
+// the slots' lengths (0 for any), a candidate every line holds besides them
+// (or -1) and the pattern it was taken from (empty without one), which places
+// it in the line; the query as given, which tells the blanks in a line; and
+// for a ranked search, its ranking and limit.
+struct PhraseQuery {
+    Counts q;
+    int letters = 0, blanks = 0;
+    std::vector<int> slots;
+    int32_t fixed = -1;
+    std::vector<int> pattern;
+    Counts given;
+    int givenBlanks = 0;
+    const std::atomic<bool> *stop = nullptr;  // SearchOptions::stop
+    std::atomic<long> *found = nullptr;       // SearchOptions::found
+    const Ranking *ranking = nullptr;
+    long limit = -1;
+};
+
 // The known phrases among a search's lines: found by their letters, and
 // kept as candidate numbers, in their own order and sorted.
 class KnownPhrases {
 public:
-    KnownPhrases(const Candidates &c, const Ranking *ranking, const Counts &given, int blanks)
-        : c_(c), ranking_(ranking), given_(given), blanks_(blanks)
+    KnownPhrases(const Candidates &c, const PhraseQuery &query)
+        : c_(c), ranking_(query.ranking), given_(query.given), blanks_(query.givenBlanks)
     {
     }
 
@@ -683,9 +702,9 @@ private:
 // How a ranked search's lines are written out, best first.
 class RankedWriter {
 public:
-    RankedWriter(const Candidates &c, const Counts &given, int blanks,
-                 const std::vector<int> &pattern, KnownPhrases *known)
-        : c_(c), given_(given), blanks_(blanks), pattern_(pattern), known_(known)
+    RankedWriter(const Candidates &c, const PhraseQuery &query, KnownPhrases *known)
+        : c_(c), given_(query.given), blanks_(query.givenBlanks), pattern_(query.pattern),
+          known_(known)
     {
     }
 
@@ -864,25 +883,6 @@ struct AnagramTable {
         }
         return false;
     }
-};
-
-// What one phrase search walks: the letters (and blanks) left for the slots,
-// the slots' lengths (0 for any), a candidate every line holds besides them
-// (or -1) and the pattern it was taken from (empty without one), which places
-// it in the line; the query as given, which tells the blanks in a line; and
-// for a ranked search, its ranking and limit.
-struct PhraseQuery {
-    Counts q;
-    int letters = 0, blanks = 0;
-    std::vector<int> slots;
-    int32_t fixed = -1;
-    std::vector<int> pattern;
-    Counts given;
-    int givenBlanks = 0;
-    const std::atomic<bool> *stop = nullptr;  // SearchOptions::stop
-    std::atomic<long> *found = nullptr;       // SearchOptions::found
-    const Ranking *ranking = nullptr;
-    long limit = -1;
 };
 
 // Where a ranked walk's lines go: what the walker found them, and in which
@@ -1461,7 +1461,7 @@ public:
         SearchOutput quiet = {nullptr, nullptr, nullptr};
         PhraseWalk first(c_, table_, quiet);
         RankedLines firstLines(c_.Count(), query.limit);
-        KnownPhrases firstKnown(c_, query.ranking, query.given, query.givenBlanks);
+        KnownPhrases firstKnown(c_, query);
         RankedSink sink = {&firstLines, &firstKnown};
         first.RankInto(&sink);
         if (!first.Prepare(query)) {
@@ -1512,7 +1512,7 @@ private:
         try {
             SearchOutput quiet = {nullptr, nullptr, nullptr};
             PhraseWalk walk(c_, table_, quiet);
-            KnownPhrases known(c_, query.ranking, query.given, query.givenBlanks);
+            KnownPhrases known(c_, query);
             RankedSink sink = {into, &known};
             walk.RankInto(&sink);
             walk.Prepare(query);
@@ -1727,7 +1727,7 @@ static int Workers(const SearchOptions &options, const PhraseQuery &query, uint3
 static bool RankedPhrase(const Candidates &c, const AnagramTable &table, const PhraseQuery &query,
                          const SearchOptions &options, const SearchOutput &output)
 {
-    KnownPhrases known(c, query.ranking, query.given, query.givenBlanks);
+    KnownPhrases known(c, query);
     std::vector<std::unique_ptr<RankedLines>> parts;
     parts.push_back(std::unique_ptr<RankedLines>(new RankedLines(c.Count(), query.limit)));
     RankedSink sink = {parts[0].get(), &known};
@@ -1754,7 +1754,7 @@ static bool RankedPhrase(const Candidates &c, const AnagramTable &table, const P
     std::vector<const RankedLines *> view;
     for (const std::unique_ptr<RankedLines> &part : parts)
         view.push_back(part.get());
-    RankedWriter writer(c, query.given, query.givenBlanks, query.pattern, &known);
+    RankedWriter writer(c, query, &known);
     return writer.Write(view, query.limit, output);
 }
 
