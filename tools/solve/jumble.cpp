@@ -1,12 +1,13 @@
-// unmuddle-solve --jumble: a newspaper jumble in one call. Each scrambled
-// word is solved on the word list of every length; the letters in its
-// circled boxes, for each choice of answers, make the final answer, searched
-// to the pattern and ranked; the final answers of every choice are ranked
-// together.
+// unmuddle-solve --jumble: a newspaper jumble in one call. The scrambled
+// words are solved on the word list of every length, all in one pass; the
+// letters in their circled boxes, for each choice of answers, make the final
+// answer, searched to the pattern and ranked; the final answers of every
+// choice are ranked together.
 #include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,18 +36,10 @@ struct Final {
 };
 
 struct Collected {
-    std::vector<Item::Answer> *answers = nullptr;
     std::vector<Final> *finals = nullptr;
     size_t choice = 0;
     uint32_t extra = 0;  // the choice's own words' costs
 };
-
-bool TakeAnswer(void *context, const char *text, size_t length, uint32_t cost)
-{
-    Collected *into = static_cast<Collected *>(context);
-    into->answers->push_back(Item::Answer{std::string(text, length), cost});
-    return true;
-}
 
 bool TakeFinal(void *context, const char *text, size_t length, uint32_t cost)
 {
@@ -111,6 +104,72 @@ bool ParseItem(const char *text, Item *item, std::string *error)
     return true;
 }
 
+// Each scrambled word's answers, in one pass over the list: every word of
+// the list made of exactly an item's letters, with its cost.
+void SolveAll(const WordList &list, const Ranking &ranking, std::vector<Item> *items)
+{
+    bool lengthOk[WORD_LENGTH_CAP + 1] = {};
+    std::vector<std::array<uint8_t, 26>> wanted(items->size());
+    for (size_t k = 0; k < items->size(); k++) {
+        const std::string &word = (*items)[k].word;
+        wanted[k].fill(0);
+        for (char ch : word)
+            wanted[k][ch - 'A']++;
+        if (word.size() < WORD_LENGTH_CAP)
+            lengthOk[word.size()] = true;
+    }
+    struct Hit {
+        size_t item;
+        std::string text;
+        uint32_t line;
+        double frequency;
+    };
+    std::vector<Hit> hits;
+    WordCounts counts = ScanWords(list, lengthOk, [&](const WordChunk &chunk) {
+        for (int m = 0; m < chunk.count; m++) {
+            const char *text = list.text + chunk.start[m];
+            size_t n = chunk.length[m];
+            std::array<uint8_t, 26> letters;
+            letters.fill(0);
+            for (size_t i = 0; i < n; i++)
+                letters[(text[i] | 0x20) - 'a']++;
+            for (size_t k = 0; k < items->size(); k++) {
+                if ((*items)[k].word.size() != n || letters != wanted[k])
+                    continue;
+                std::string upper(text, n);
+                for (char &ch : upper)
+                    ch = (char)(ch & ~0x20);
+                hits.push_back(Hit{k, upper, chunk.line[m], chunk.frequency[m]});
+            }
+        }
+    });
+    std::vector<const char *> texts;
+    std::vector<uint8_t> lengths;
+    std::vector<uint32_t> lines;
+    std::vector<double> frequencies;
+    for (const Hit &hit : hits) {
+        texts.push_back(hit.text.c_str());
+        lengths.push_back((uint8_t)hit.text.size());
+        lines.push_back(hit.line);
+        frequencies.push_back(hit.frequency);
+    }
+    std::vector<uint16_t> costs(hits.size());
+    ranking.Costs(list, counts, hits.size(), texts.data(), lengths.data(), lines.data(),
+                  frequencies.data(), costs.data());
+    for (size_t h = 0; h < hits.size(); h++) {
+        std::vector<Item::Answer> &answers = (*items)[hits[h].item].answers;
+        bool seen = false;  // a list may hold a word twice, in two cases
+        for (Item::Answer &answer : answers) {
+            if (answer.text == hits[h].text) {
+                answer.cost = std::min<uint32_t>(answer.cost, costs[h]);
+                seen = true;
+            }
+        }
+        if (!seen)
+            answers.push_back(Item::Answer{hits[h].text, costs[h]});
+    }
+}
+
 bool Write(const std::string &text)
 {
     return fwrite(text.data(), 1, text.size(), stdout) == text.size();
@@ -145,19 +204,9 @@ int RunJumble(const SearchRequest &request, int count, char **items)
     int status = 0;
     std::string out;
     bool several = false;
+    SolveAll(list, ranking, &words);
     for (size_t k = 0; k < words.size(); k++) {
         Item &item = words[k];
-        SearchLetters letters;
-        unsigned char bad;
-        ParseLetters(item.word.c_str(), &letters, &bad);
-        SearchOptions options;
-        options.pattern = {(int)item.word.size()};
-        options.ranking = &ranking;
-        Collected into;
-        into.answers = &item.answers;
-        SearchOutput output = {TakePlain, nullptr, &into};
-        output.ranked = TakeAnswer;
-        SearchPhrase(list, letters, options, output);
         std::sort(item.answers.begin(), item.answers.end(),
                   [](const Item::Answer &a, const Item::Answer &b) { return a.text < b.text; });
         out += item.word + ":";
