@@ -48,26 +48,6 @@ bool Take(void *context, const char *text, size_t length)
     return seen->lines.size() < MOST_LINES;
 }
 
-// A line's words, sorted: a ranked line may put words of one length in
-// other places.
-std::string WordsOf(const std::string &line)
-{
-    std::vector<std::string> words;
-    size_t at = 0;
-    while (at <= line.size()) {
-        size_t space = line.find(' ', at);
-        if (space == std::string::npos)
-            space = line.size();
-        words.push_back(line.substr(at, space - at));
-        at = space + 1;
-    }
-    std::sort(words.begin(), words.end());
-    std::string out;
-    for (const std::string &word : words)
-        out += word + " ";
-    return out;
-}
-
 std::string NextLine(const uint8_t **data, const uint8_t *end)
 {
     const uint8_t *at = *data;
@@ -90,6 +70,18 @@ std::vector<std::string> Split(const std::string &line)
         at = space + 1;
     }
     return words;
+}
+
+// A line's words, sorted: a ranked line may put words of one length in
+// other places.
+std::string WordsOf(const std::string &line)
+{
+    std::vector<std::string> words = Split(line);
+    std::sort(words.begin(), words.end());
+    std::string out;
+    for (const std::string &word : words)
+        out += word + " ";
+    return out;
 }
 
 // The letters of words beyond the given ones, summed; and whether every

@@ -414,6 +414,18 @@ int32_t FindByText(const Candidates &c, const char *word, size_t n)
     return -1;
 }
 
+// The letters of n words, counted.
+Counts LettersOf(const Candidates &c, const uint32_t *words, int n)
+{
+    Counts used;
+    memset(&used, 0, sizeof used);
+    for (int k = 0; k < n; k++) {
+        for (int i = 0; i < SEARCH_ALPHABET; i++)
+            used.n[i] = (uint8_t)(used.n[i] + c.counts[words[k]].n[i]);
+    }
+    return used;
+}
+
 // Writes the words into line, a space between them, with the letters that
 // blanks stood for in lower case: given is the query's letters, and each
 // letter of the line beyond them is a blank's, taken as its last copies.
@@ -433,13 +445,7 @@ size_t RenderLine(const Candidates &c, const uint32_t *words, int n, const Count
     if (n > 0)
         size--;
     if (blanks > 0) {
-        Counts used;
-        memset(&used, 0, sizeof used);
-        for (int k = 0; k < n; k++) {
-            for (int i = 0; i < SEARCH_ALPHABET; i++)
-                used.n[i] = (uint8_t)(used.n[i] + c.counts[words[k]].n[i]);
-        }
-        Counts extra = Minus(used, given);
+        Counts extra = Minus(LettersOf(c, words, n), given);
         for (size_t at = size; at-- > 0;) {
             unsigned letter = (unsigned)(line[at] - 'A');
             if (letter < SEARCH_ALPHABET && extra.n[letter] > 0) {
@@ -496,15 +502,8 @@ public:
             return false;
         Counts extra;
         memset(&extra, 0, sizeof extra);
-        if (blanks_ > 0) {
-            Counts used;
-            memset(&used, 0, sizeof used);
-            for (int k = 0; k < n; k++) {
-                for (int i = 0; i < SEARCH_ALPHABET; i++)
-                    used.n[i] = (uint8_t)(used.n[i] + c_.counts[words[k]].n[i]);
-            }
-            extra = Minus(used, given_);
-        }
+        if (blanks_ > 0)
+            extra = Minus(LettersOf(c_, words, n), given_);
         const Entry &entry = EntryFor(extra);
         if (entry.phrases.empty())
             return false;
