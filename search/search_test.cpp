@@ -340,30 +340,35 @@ TEST(SearchThreads, GiveTheSameLinesInTheSameOrderAsOneThread)
 TEST(SearchThreads, GoOnAloneWithTheSameLinesWhenAThreadFails)
 {
     // No thread starts, or some do; every worker runs out of memory at
-    // once, among its first runs, or after writing part of an outgrown run
-    // itself (over 65536 bytes of lines).
+    // once, or among its first runs; and, over lines enough to outgrow a
+    // run's buffer, after writing part of its run itself.
     WordList list;
     LettersAndPairs(&list);
     SearchOptions one = Options(6), many = Options(6);
     one.threads = 1;
     many.threads = 5;
     Ranking none;
-    SearchOptions ranked = many;
-    ranked.ranking = &none;
-    const char *letters = "abcdefghijk";
-    Found alone = Phrase(list, letters, one);
-    one.ranking = &none;
-    Found rankedAlone = Phrase(list, letters, one);
-    const SearchFaults faults[] = {{0, -1}, {2, -1}, {-1, 0}, {-1, 300}, {-1, 12000}};
-    for (const SearchFaults &fault : faults) {
-        SetSearchFaults(fault);
-        Found shared = Phrase(list, letters, many);
-        Found rankedShared = Phrase(list, letters, ranked);
+    SearchOptions oneRanked = one, manyRanked = many;
+    oneRanked.ranking = manyRanked.ranking = &none;
+    const struct {
+        const char *letters;
+        SearchFaults fault;
+    } cases[] = {
+        {"abcdefghi", {0, -1}},   {"abcdefghi", {2, -1}},       {"abcdefghi", {-1, 0}},
+        {"abcdefghi", {-1, 300}}, {"abcdefghijk", {-1, 12000}},
+    };
+    for (const auto &c : cases) {
+        Found alone = Phrase(list, c.letters, one);
+        Found rankedAlone = Phrase(list, c.letters, oneRanked);
+        SetSearchFaults(c.fault);
+        Found shared = Phrase(list, c.letters, many);
+        Found rankedShared = Phrase(list, c.letters, manyRanked);
         SetSearchFaults(SearchFaults());
-        EXPECT_TRUE(shared.finished);
-        EXPECT_TRUE(shared.lines == alone.lines) << fault.threadStarts << " " << fault.workerLines;
-        EXPECT_TRUE(rankedShared.lines == rankedAlone.lines)
-            << fault.threadStarts << " " << fault.workerLines;
+        std::string which = std::string(c.letters) + " " + std::to_string(c.fault.threadStarts) +
+                            " " + std::to_string(c.fault.workerLines);
+        EXPECT_TRUE(shared.finished) << which;
+        EXPECT_TRUE(shared.lines == alone.lines) << which;
+        EXPECT_TRUE(rankedShared.lines == rankedAlone.lines) << which;
     }
 }
 
