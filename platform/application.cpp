@@ -2,6 +2,7 @@
 // never name Qt), the classic look (style, palette, system font), and waiting
 // for Qt events. Leaves out any desktop theme: the look is fixed on purpose.
 #include "window_record.h"
+#include "accessible_keys.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -163,16 +164,10 @@ void PlatformShutdown()
 {
     if (!App)
         return;
-    // With a screen reader listening, Qt's bridge to it holds a copy of each
-    // key until the reader answers, or for at most 100 ms, and frees none
-    // still held when the application goes: the keys typed just after the
-    // one that closed the window. Let them be answered while their windows
-    // are still there to take them back.
-    if (QAccessible::isActive()) {
-        QEventLoop drain;
-        QTimer::singleShot(150, &drain, &QEventLoop::quit);
-        drain.exec();
-    }
+    // The keys typed just after the one that closed the window: let a
+    // screen reader answer them while their windows are still there to take
+    // them back.
+    DrainAccessibleKeys();
     // Copy first: each DestroyWindow edits the list.
     std::vector<HWND> windows = TopLevelWindows();
     for (HWND hwnd : windows)

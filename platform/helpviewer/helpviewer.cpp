@@ -4,6 +4,7 @@
 #include "help_window.h"
 #include "viewer_instance.h"
 
+#include "accessible_keys.h"
 #include "display_check.h"
 
 #include <QAccessible>
@@ -97,14 +98,8 @@ int main(int argc, char **argv)
     instance.Listen([&window] { window.ComeForward(); });
     window.show();
     const int status = app.exec();
-    // With a screen reader listening, Qt's bridge to it keeps a copy of each
-    // key until the reader answers, or for at most 100 ms, and a copy still
-    // held when the application goes is never freed: the keys typed just
-    // after the Escape that closed the window. Let them all be answered.
-    if (QAccessible::isActive()) {
-        QEventLoop drain;
-        QTimer::singleShot(150, &drain, &QEventLoop::quit);
-        drain.exec();
-    }
+    // The keys typed just after the Escape that closed the window: let a
+    // screen reader answer them all.
+    DrainAccessibleKeys();
     return status;
 }
