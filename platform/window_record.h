@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class QKeyEvent;
@@ -124,8 +125,14 @@ extern int QtDepth;                       // > 0 while Qt is delivering events
 void WaitForQtEvents(int timeoutMs);      // sleeps until an event, or the timeout (-1 none)
 void ProcessPendingQtEvents();
 
+// ---- Window classes (window_classes.cpp)
+
+void EnsureSystemClasses();                 // the layer's own classes, made once
+const WindowClass *FindClass(LPCSTR name);  // by name or atom, the program's first
+
 // ---- Windows (windows.cpp)
 
+extern std::unordered_set<HWND> LiveWindows;  // every window not yet destroyed
 HWND__ *Live(HWND hwnd);                  // the record, or null if not a window
 HWND FromWidget(const QObject *object);   // the window a widget belongs to
 void MapWidget(QWidget *widget, HWND hwnd);
@@ -136,13 +143,20 @@ bool IsDescendant(HWND ancestor, HWND hwnd);
 LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 const std::vector<HWND> &TopLevelWindows();   // topmost first
 void BringToFront(HWND hwnd);
+bool TopLevelDisabled(HWND hwnd);  // input to it is refused
+
+// ---- The keyboard Move (keyboard_move.cpp)
+
+void MoveByKeyboard(HWND w);       // the system menu's Move, until it ends
+void EndKeyboardMove();            // a mouse press ends the system menu's keyboard Move
+bool WindowsArePlacedByDesktop();  // Wayland: a program cannot move its windows
+
+// ---- Texts (text.cpp)
+
 QString FromBytes(const char *text);
 QString FromBytes(const std::string &text);
 std::string ToBytes(const QString &text);
-int CopyText(const std::string &text, LPSTR buffer, int size);   // cut at size-1, NUL-ended
-bool TopLevelDisabled(HWND hwnd);         // input to it is refused
-void EndKeyboardMove();                   // a mouse press ends the system menu's keyboard Move
-bool WindowsArePlacedByDesktop();         // Wayland: a program cannot move its windows
+int CopyText(const std::string &text, LPSTR buffer, int size);  // cut at size-1, NUL-ended
 
 // ---- Focus and activation (focus.cpp)
 
@@ -162,7 +176,6 @@ void PurgeMessages(HWND hwnd);
 // Sends a control notification to its parent as WM_COMMAND; queued instead
 // when Qt is delivering events, so no window procedure runs inside Qt.
 void NotifyParent(HWND control, WORD code);
-DWORD Now();
 
 // ---- Keyboard (input.cpp)
 
@@ -178,6 +191,7 @@ int CharFromKey(const MSG *msg);          // the character TranslateMessage make
 
 // ---- Timers (timers.cpp)
 
+DWORD Now();
 bool TakeDueTimer(HWND filter, UINT lo, UINT hi, bool remove, MSG *msg);
 int MsUntilNextTimer();                   // -1 when no timer runs
 void KillWindowTimers(HWND hwnd);

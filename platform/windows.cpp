@@ -1,22 +1,19 @@
-// Window classes and windows: RegisterClass, CreateWindowEx, DestroyWindow,
-// ShowWindow, enabling, texts, the extra bytes, the client rectangle,
-// FindWindow(Ex), the thread and process a window belongs to, and
-// DefWindowProc. Leaves out WM_PAINT (Qt paints), parent changes, window
-// properties and child windows of the program's own classes being painted.
+// Windows: the records behind the handles, CreateWindowEx and DestroyWindow,
+// the extra bytes, the client rectangle and DefWindowProc, with the system
+// menu's commands. Classes are in window_classes.cpp, showing, enabling and
+// texts in window_state.cpp, the keyboard Move in keyboard_move.cpp. Leaves
+// out WM_PAINT (Qt paints), parent changes, window properties and child
+// windows of the program's own classes being painted.
 #include "window_record.h"
 
-#include <QGuiApplication>
 #include <QHash>
 #include <QWidget>
 
 #include <algorithm>
 #include <string.h>
-#include <strings.h>
 #include <unordered_set>
 
-static std::vector<std::unique_ptr<WindowClass>> Classes;
-static ATOM NextAtom = 0xC000;
-static std::unordered_set<HWND> LiveWindows;
+std::unordered_set<HWND> LiveWindows;
 static std::vector<HWND> TopLevels;                  // topmost first
 static QHash<const QObject *, HWND> WidgetWindows;
 
@@ -102,127 +99,6 @@ LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     if (--hwnd->busy == 0 && hwnd->dead)
         delete hwnd;
     return result;
-}
-
-// ---- Classes
-
-static WindowClass *FindClassRecord(LPCSTR name, bool systemToo)
-{
-    if (!name)
-        return nullptr;
-    if (IS_INTRESOURCE(name)) {
-        for (auto &c : Classes)
-            if (c->atom == ATOM(LOWORD(name)))
-                return c.get();
-        return nullptr;
-    }
-    // The program's own classes come before the layer's of the same name.
-    for (int pass = 0; pass < 2; ++pass)
-        for (auto &c : Classes)
-            if (c->system == (pass == 1) && (systemToo || !c->system) &&
-                strcasecmp(c->name.c_str(), name) == 0)
-                return c.get();
-    return nullptr;
-}
-
-static const WindowClass *FindClass(LPCSTR name)
-{
-    return FindClassRecord(name, true);
-}
-
-static void AddSystemClass(const char *name, WNDPROC proc, WindowKind kind, int extra)
-{
-    auto c = std::make_unique<WindowClass>();
-    c->name = name;
-    c->atom = NextAtom++;
-    c->style = CS_DBLCLKS;
-    c->proc = proc;
-    c->cbWndExtra = extra;
-    c->kind = kind;
-    c->system = true;
-    Classes.push_back(std::move(c));
-}
-
-static void EnsureSystemClasses()
-{
-    static bool done;
-    if (done)
-        return;
-    done = true;
-    AddSystemClass("Edit", EditWndProc, WindowKind::Edit, 0);
-    AddSystemClass("ListBox", ListBoxWndProc, WindowKind::ListBox, 0);
-    AddSystemClass("Button", ButtonWndProc, WindowKind::Button, 0);
-    AddSystemClass("Static", StaticWndProc, WindowKind::Static, 0);
-    AddSystemClass("#32770", DefDlgProcA, WindowKind::Generic, DLGWINDOWEXTRA);
-}
-
-ATOM WINAPI RegisterClassA(const WNDCLASSA *wc)
-{
-    EnsureSystemClasses();
-    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || wc->cbWndExtra < 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    if (FindClassRecord(wc->lpszClassName, false)) {
-        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
-        return 0;
-    }
-    auto c = std::make_unique<WindowClass>();
-    c->name = IS_INTRESOURCE(wc->lpszClassName) ? std::string() : wc->lpszClassName;
-    c->atom = NextAtom++;
-    c->style = wc->style;
-    c->proc = wc->lpfnWndProc;
-    c->cbWndExtra = wc->cbWndExtra;
-    c->instance = wc->hInstance;
-    c->icon = wc->hIcon;
-    c->cursor = wc->hCursor;
-    c->background = wc->hbrBackground;
-    c->kind = WindowKind::Generic;
-    c->system = false;
-    ATOM atom = c->atom;
-    Classes.push_back(std::move(c));
-    return atom;
-}
-
-BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE)
-{
-    WindowClass *c = FindClassRecord(name, false);
-    if (!c) {
-        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-        return FALSE;
-    }
-    for (HWND hwnd : LiveWindows)
-        if (hwnd->cls == c)
-            return FALSE;   // still in use, as on Windows
-    Classes.erase(std::find_if(Classes.begin(), Classes.end(),
-                               [c](const std::unique_ptr<WindowClass> &p) { return p.get() == c; }));
-    return TRUE;
-}
-
-BOOL WINAPI GetClassInfoA(HINSTANCE, LPCSTR name, LPWNDCLASSA wc)
-{
-    EnsureSystemClasses();
-    const WindowClass *c = FindClass(name);
-    if (!c || !wc) {
-        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-        return FALSE;
-    }
-    memset(wc, 0, sizeof *wc);
-    wc->style = c->style;
-    wc->lpfnWndProc = c->proc;
-    wc->cbWndExtra = c->cbWndExtra;
-    wc->hInstance = c->instance;
-    wc->hIcon = c->icon;
-    wc->hCursor = c->cursor;
-    wc->hbrBackground = c->background;
-    wc->lpszClassName = c->name.c_str();
-    return TRUE;
-}
-
-int WINAPI GetClassNameA(HWND hwnd, LPSTR buffer, int size)
-{
-    HWND__ *w = Live(hwnd);
-    return w ? CopyText(w->cls->name, buffer, size) : 0;
 }
 
 // ---- Creating and destroying
@@ -397,175 +273,6 @@ BOOL WINAPI DestroyWindow(HWND hwnd)
     return TRUE;
 }
 
-// ---- Showing, enabling and state
-
-BOOL WINAPI ShowWindow(HWND hwnd, int cmd)
-{
-    HWND__ *w = Live(hwnd);
-    if (!w)
-        return FALSE;
-    bool wasVisible = w->style & WS_VISIBLE;
-    if (!w->widget)
-        return wasVisible;
-    bool show = cmd != SW_HIDE;
-    if (show != wasVisible)
-        SendMessageA(w, WM_SHOWWINDOW, show, 0);
-    if (!Live(w))
-        return wasVisible;
-    if (!show) {
-        w->style &= ~DWORD(WS_VISIBLE);
-        w->widget->hide();
-        if (IsTopLevel(w) && ActiveHwnd == w) {
-            HWND next = nullptr;
-            if (w->owner && Live(w->owner) && (w->owner->style & WS_VISIBLE))
-                next = w->owner;
-            SetActiveWindow(next);
-        }
-        return wasVisible;
-    }
-    w->style |= WS_VISIBLE;
-    if (!IsTopLevel(w)) {
-        w->widget->show();
-        return wasVisible;
-    }
-    bool activate = true;
-    switch (cmd) {
-    case SW_MINIMIZE:
-        w->widget->showMinimized();
-        activate = false;
-        break;
-    case SW_RESTORE:
-        w->widget->showNormal();
-        break;
-    case SW_SHOWNA:
-        w->widget->show();
-        activate = false;
-        break;
-    default:   // SW_SHOW, SW_SHOWNORMAL
-        if (w->widget->isMinimized())
-            w->widget->showNormal();
-        else
-            w->widget->show();
-        break;
-    }
-    if (activate && !w->disabled)
-        SetActiveWindow(w);
-    return wasVisible;
-}
-
-BOOL WINAPI IsWindow(HWND hwnd)
-{
-    return hwnd && LiveWindows.count(hwnd) ? TRUE : FALSE;
-}
-
-BOOL WINAPI IsWindowVisible(HWND hwnd)
-{
-    for (HWND__ *w = Live(hwnd); w; w = (w->style & WS_CHILD) ? w->parent : nullptr)
-        if (!(w->style & WS_VISIBLE))
-            return FALSE;
-    return Live(hwnd) ? TRUE : FALSE;
-}
-
-BOOL WINAPI IsWindowEnabled(HWND hwnd)
-{
-    HWND__ *w = Live(hwnd);
-    return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
-}
-
-BOOL WINAPI EnableWindow(HWND hwnd, BOOL enable)
-{
-    HWND__ *w = Live(hwnd);
-    if (!w)
-        return FALSE;
-    bool wasDisabled = w->style & WS_DISABLED;
-    if (bool(enable) == !wasDisabled)
-        return wasDisabled;
-    if (enable)
-        w->style &= ~DWORD(WS_DISABLED);
-    else
-        w->style |= WS_DISABLED;
-    if (IsTopLevel(w)) {
-        // Qt would grey every control; Windows only refuses the input.
-        w->disabled = !enable;
-    } else if (w->widget) {
-        w->widget->setEnabled(enable);
-    }
-    if (!enable && FocusHwnd && (FocusHwnd == w || IsDescendant(w, FocusHwnd)))
-        SetFocus(nullptr);
-    SendMessageA(w, WM_ENABLE, enable, 0);
-    return wasDisabled;
-}
-
-BOOL WINAPI IsIconic(HWND hwnd)
-{
-    HWND__ *w = Live(hwnd);
-    return w && w->widget && IsTopLevel(w) && w->widget->isMinimized() ? TRUE : FALSE;
-}
-
-// ---- Texts
-
-BOOL WINAPI SetWindowTextA(HWND hwnd, LPCSTR text)
-{
-    return Live(hwnd) ? BOOL(SendMessageA(hwnd, WM_SETTEXT, 0, LPARAM(text))) : FALSE;
-}
-
-int WINAPI GetWindowTextA(HWND hwnd, LPSTR buffer, int size)
-{
-    if (!Live(hwnd) || !buffer || size <= 0)
-        return 0;
-    return int(SendMessageA(hwnd, WM_GETTEXT, WPARAM(size), LPARAM(buffer)));
-}
-
-int WINAPI GetWindowTextLengthA(HWND hwnd)
-{
-    return Live(hwnd) ? int(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0)) : 0;
-}
-
-HWND WINAPI FindWindowExA(HWND parent, HWND after, LPCSTR className, LPCSTR windowName)
-{
-    const std::vector<HWND> *windows = &TopLevels;   // topmost first
-    if (parent) {
-        HWND__ *p = Live(parent);
-        if (!p)
-            return nullptr;
-        windows = &p->children;   // in creation order, as Windows keeps dialog controls
-    }
-    const WindowClass *cls = nullptr;
-    if (className) {
-        cls = FindClass(className);
-        if (!cls)
-            return nullptr;
-    }
-    bool searching = after == nullptr;
-    for (HWND w : *windows) {
-        if (!searching) {
-            searching = w == after;
-            continue;
-        }
-        if (cls && w->cls != cls)
-            continue;
-        if (windowName && strcasecmp(w->text.c_str(), windowName) != 0)
-            continue;
-        return w;
-    }
-    return nullptr;
-}
-
-HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName)
-{
-    return FindWindowExA(nullptr, nullptr, className, windowName);
-}
-
-DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
-{
-    HWND__ *w = Live(hwnd);
-    if (!w)
-        return 0;
-    if (processId)
-        *processId = GetCurrentProcessId();
-    return w->thread;
-}
-
 // ---- Window longs
 
 // The extra bytes of the window at index, room for a LONG checked; null when
@@ -628,70 +335,6 @@ static void CopyCreateText(HWND w, LPARAM lParam)
     auto *cs = reinterpret_cast<const CREATESTRUCTA *>(lParam);
     if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
         w->text = cs->lpszName;
-}
-
-bool WindowsArePlacedByDesktop()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
-// After the system menu's Move, as on Windows: the arrow keys move the window
-// a step at a time, Enter keeps it there and Escape puts it back. Everything
-// but the keyboard goes on being dispatched meanwhile, the timers too, so a
-// click may end the dialog being moved: the move ends with it, or the
-// dialog's own loop would wait behind this one with the box still showing.
-static HWND KeyboardMoving;        // the window a keyboard Move is moving, or null
-static bool KeyboardMoveClicked;   // a mouse press has ended that move
-
-void EndKeyboardMove()
-{
-    if (!KeyboardMoving || KeyboardMoveClicked)
-        return;
-    KeyboardMoveClicked = true;
-    PostMessageA(KeyboardMoving, WM_NULL, 0, 0);   // wakes the move's loop
-}
-
-static void MoveByKeyboardLoop(HWND w)
-{
-    const int STEP = 8;   // pixels a key press
-    QPoint start = w->widget->pos();
-    MSG msg;
-    while (Live(w) && w->widget && ActiveHwnd == w && !w->ended && !KeyboardMoveClicked) {
-        if (!GetMessageA(&msg, nullptr, 0, 0)) {
-            PostQuitMessage(int(msg.wParam));   // the outer loop ends too
-            return;
-        }
-        if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-            continue;
-        }
-        if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
-            continue;
-        QPoint by;
-        switch (msg.wParam) {
-        case VK_LEFT: by = QPoint(-STEP, 0); break;
-        case VK_RIGHT: by = QPoint(STEP, 0); break;
-        case VK_UP: by = QPoint(0, -STEP); break;
-        case VK_DOWN: by = QPoint(0, STEP); break;
-        case VK_RETURN: return;
-        case VK_ESCAPE: w->widget->move(start); return;
-        }
-        w->widget->move(w->widget->pos() + by);
-    }
-}
-
-// A mouse press ends the move where the window is, as on Windows, and then
-// goes where it was aimed: the keyboard would otherwise stay with the move.
-static void MoveByKeyboard(HWND w)
-{
-    HWND outer = KeyboardMoving;   // a box's Move may start inside another move
-    bool outerClicked = KeyboardMoveClicked;
-    KeyboardMoving = w;
-    KeyboardMoveClicked = false;
-    MoveByKeyboardLoop(w);
-    KeyboardMoving = outer;
-    KeyboardMoveClicked = outerClicked;
 }
 
 static LRESULT DefSysCommand(HWND w, WPARAM wParam, LPARAM lParam)
