@@ -25,8 +25,8 @@ fail() {
 }
 wine_run() { "$here/wine-run.sh" --prefix "$prefix" --driver x11 "$@"; }
 probe() { wine_run "$bin/probe.exe" "$@" | tr -d '\r'; }
-await() {  # runs the command until it succeeds, for ten seconds at most
-  local tries=50
+await() {  # runs the command until it succeeds, for ten seconds at most (TRIES of 0.2 s)
+  local tries=${TRIES:-50}
   until "$@"; do
     tries=$((tries - 1))
     [[ $tries -gt 0 ]] || return 1
@@ -37,8 +37,13 @@ viewer_shows() { probe help >"$out/viewer.txt" && grep -qx "$1" "$out/viewer.txt
 viewer_closed() { ! probe help >/dev/null; }
 menu_open() { [[ $(probe menu) == open ]]; }
 choose_help() {
-  xdotool key alt+space
-  await menu_open || fail "Alt+Space opened no window menu"
+  # A key sent while Wine is still giving the window the focus is lost on a
+  # busy machine: ask again, once a few seconds have shown no menu.
+  for _ in 1 2 3; do
+    xdotool key alt+space
+    TRIES=15 await menu_open && break
+  done
+  menu_open || fail "Alt+Space opened no window menu"
   xdotool key Up Up Return     # Help... comes just before About..., the last item
 }
 
