@@ -27,7 +27,9 @@ int main(int argc, char **argv)
         else if (strcmp(argv[i], "--timer") == 0)
             timer = true;
         else if (sscanf(argv[i], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) {
-            fprintf(stderr, "bench_bare_window: usage: bench_bare_window [WIDTHxHEIGHT] [--edit] [--timer]\n");
+            fprintf(
+                stderr,
+                "bench_bare_window: usage: bench_bare_window [WIDTHxHEIGHT] [--edit] [--timer]\n");
             return 2;
         }
     }

@@ -134,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         total += kept[length].size();
     std::vector<std::string> before;
     for (int length = min; length <= max; length++)
-        before.push_back(ReadAll((std::string(OUTPUT_FOLDER "/") + std::to_string(length) + "dct.idx").c_str()));
+        before.push_back(
+            ReadAll((std::string(OUTPUT_FOLDER "/") + std::to_string(length) + "dct.idx").c_str()));
 
     std::string lengths = std::to_string(min) + "-" + std::to_string(max);
     int status = RunTool({"--lengths", lengths, "-o", OUTPUT_FOLDER, LIST_FILE});
@@ -143,8 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // Nothing to write: refused, and the files there are left as they were.
         FUZZ_CHECK(status == 1 && report.find("nothing written") != std::string::npos);
         for (int length = min; length <= max; length++)
-            FUZZ_CHECK(ReadAll((std::string(OUTPUT_FOLDER "/") + std::to_string(length) +
-                               "dct.idx").c_str()) == before[length - min]);
+            FUZZ_CHECK(ReadAll((std::string(OUTPUT_FOLDER "/") + std::to_string(length) + "dct.idx")
+                                   .c_str()) == before[length - min]);
         return 0;
     }
     FUZZ_CHECK(status == 0);

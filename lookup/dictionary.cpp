@@ -124,11 +124,10 @@ int32_t DescribeDictionaryDamage(const DictionaryReader *reader, char *text, siz
         snprintf(text, size, "its word count is %ld", (long)reader->count);
         return 1;
     case DICT_COUNT_PAST_END:
-        snprintf(text, size, "its word count is %ld, but it holds %lld words",
-                 (long)reader->count, (long long)reader->records);
+        snprintf(text, size, "its word count is %ld, but it holds %lld words", (long)reader->count,
+                 (long long)reader->records);
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
