@@ -14,8 +14,8 @@
 #include <QObject>
 #include <QTimer>
 
-#define KEYS_QUIET_MS 150   // no key for this long: every copy has been answered
-#define KEYS_MOST_MS 1000   // however many keys still come
+#define KEYS_QUIET_MS 150  // no key for this long: every copy has been answered
+#define KEYS_MOST_MS 1000  // however many keys still come
 
 inline void DrainAccessibleKeys()
 {

@@ -179,8 +179,9 @@ void Ranking::Costs(const WordList &list, const WordCounts &counts, size_t n,
                 continue;
             double bits = log2(counts.total / frequency[k]);
             long cost = lround(8 * bits);
-            out[k] = (uint16_t)(cost < 1 ? 1 : cost > RANK_UNKNOWN_COST - 8 ? RANK_UNKNOWN_COST - 8
-                                                                          : cost);
+            out[k] = (uint16_t)(cost < 1                       ? 1
+                                : cost > RANK_UNKNOWN_COST - 8 ? RANK_UNKNOWN_COST - 8
+                                                               : cost);
         }
         return;
     }

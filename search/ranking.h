@@ -55,9 +55,9 @@ public:
     // The costs of n words of `list` (what a scan of it counted in
     // `counts`): each given by its text (upper- or lower-case), its length,
     // its line and its count.
-    void Costs(const WordList &list, const WordCounts &counts, size_t n,
-               const char *const *text, const uint8_t *length, const uint32_t *line,
-               const double *frequency, uint16_t *out) const;
+    void Costs(const WordList &list, const WordCounts &counts, size_t n, const char *const *text,
+               const uint8_t *length, const uint32_t *line, const double *frequency,
+               uint16_t *out) const;
 
     // The known phrases whose letters, sorted and lower-case, are key[0..n-1]:
     // each as its words, lower-case, joined by single spaces.
@@ -69,8 +69,8 @@ private:
     WordList weightsFile_, bundled_, phrases_;
     const uint8_t *costs_ = nullptr;  // into weightsFile_, one a line
     uint32_t lines_ = 0;
-    bool bundledChecked_ = false;     // bundled_ is read, and is the list the weights were made from
-    std::string bundledPath_;         // where Load found the folder's list, or empty
+    bool bundledChecked_ = false;  // bundled_ is read, and is the list the weights were made from
+    std::string bundledPath_;      // where Load found the folder's list, or empty
 };
 
 #endif

@@ -97,8 +97,15 @@ TEST(Ranking, CostsComeFromTheListsCountsElseTheBundledWeights)
 
 TEST(Ranking, KnownPhrasesComeFirstInTheirOwnOrderAndWordsOfOneLengthReadWell)
 {
-    Bundle bundle({{"break", 60}, {"brake", 50}, {"ice", 40}, {"the", 8}, {"music", 60},
-                   {"face", 50}, {"cafe", 30}, {"big", 30}, {"picture", 60}},
+    Bundle bundle({{"break", 60},
+                   {"brake", 50},
+                   {"ice", 40},
+                   {"the", 8},
+                   {"music", 60},
+                   {"face", 50},
+                   {"cafe", 30},
+                   {"big", 30},
+                   {"picture", 60}},
                   "abceeehikrt\tbreak the ice\nacceefhimstu\tface the music\n");
     // Known: first, though its words cost more, and in its own order.
     std::vector<std::string> lines = Ranked(bundle.list, bundle.ranking, "breaktheice", {5, 3, 3});
@@ -187,8 +194,8 @@ TEST(Ranking, PutsMostPuzzleAnswersFirst)
     EXPECT_TRUE(notes.empty()) << notes[0];
     std::string list, weights;
     {
-        std::ifstream a(DATA_DIR "/words.txt", std::ios::binary), b(DATA_DIR "/words.weights",
-                                                                    std::ios::binary);
+        std::ifstream a(DATA_DIR "/words.txt", std::ios::binary),
+            b(DATA_DIR "/words.weights", std::ios::binary);
         std::stringstream sa, sb;
         sa << a.rdbuf();
         sb << b.rdbuf();
@@ -199,7 +206,8 @@ TEST(Ranking, PutsMostPuzzleAnswersFirst)
     const struct {
         const char *name;
         const Ranking *ranking;
-    } orders[] = {{"plain order", nullptr}, {"word weights", &wordsOnly},
+    } orders[] = {{"plain order", nullptr},
+                  {"word weights", &wordsOnly},
                   {"weights and phrases", &withPhrases}};
     Figures last;
     for (const auto &order : orders) {

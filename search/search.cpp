@@ -8,13 +8,13 @@
 #include <string.h>
 
 #include <algorithm>
-#include <memory>
-#include <numeric>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <numeric>
 #include <system_error>
 #include <thread>
 #define SEARCH_THREADS 1  // long phrases are walked by several threads
@@ -151,7 +151,7 @@ struct Candidates {
     std::vector<uint32_t> textAt;  // into text
     std::vector<uint32_t> rank;    // place in alphabetical order
     std::vector<uint32_t> line;    // in the list
-    std::vector<double> frequency; // the list's count for it, or 0
+    std::vector<double> frequency;  // the list's count for it, or 0
     std::string text;              // the words upper-cased, back to back
     // Set for a ranked search only (Weigh):
     std::vector<uint16_t> cost;    // how uncommon (Ranking)
@@ -326,12 +326,12 @@ enum {
 
 uint8_t KindOf(const char *text, size_t n)
 {
-    static const char *const articles[] = {"THE", "A", "AN", "MY", "YOUR", "HIS", "HER",
-                                           "ITS", "OUR", "THEIR", "THIS", "THAT", "THESE",
-                                           "THOSE", "EVERY", "EACH", "NO"};
-    static const char *const prepositions[] = {"OF", "IN", "ON", "AT", "TO", "FOR", "BY",
-                                               "WITH", "FROM", "INTO", "OVER", "UNDER",
-                                               "OFF", "ABOUT", "AS", "UP", "OUT"};
+    static const char *const articles[] = {"THE",   "A",     "AN",    "MY",    "YOUR", "HIS",
+                                           "HER",   "ITS",   "OUR",   "THEIR", "THIS", "THAT",
+                                           "THESE", "THOSE", "EVERY", "EACH",  "NO"};
+    static const char *const prepositions[] = {"OF",  "IN",    "ON",   "AT",   "TO",   "FOR",
+                                               "BY",  "WITH",  "FROM", "INTO", "OVER", "UNDER",
+                                               "OFF", "ABOUT", "AS",   "UP",   "OUT"};
     static const char *const conjunctions[] = {"AND", "OR", "BUT", "NOR"};
     if (n > 5)
         return WORD_CONTENT;  // longer than any of them: most words stop here
@@ -373,8 +373,7 @@ int OrderPenalty(const Candidates &c, const uint32_t *words, int n)
 }
 
 // Gives each candidate its cost and kind, for a ranked search.
-void Weigh(const WordList &list, const WordCounts &counts, const Ranking &ranking,
-           Candidates *c)
+void Weigh(const WordList &list, const WordCounts &counts, const Ranking &ranking, Candidates *c)
 {
     size_t n = c->Count();
     std::vector<const char *> text(n);
@@ -690,7 +689,7 @@ private:
     enum { CHUNK_END = 0xFFFF };  // where a chunk's lines end short of its end
 
     std::vector<std::unique_ptr<uint16_t[]>> chunks_;
-    size_t used_ = 0;   // of the last chunk
+    size_t used_ = 0;  // of the last chunk
     size_t lines_ = 0;
     bool wide_;
     long limit_;
@@ -1208,8 +1207,7 @@ SearchFaults Faults;  // test seam: see SetSearchFaults
 
 // Starts a thread for work, or throws std::system_error as the system does
 // when it has no thread to give (or the test seam says so).
-template <class Work>
-void StartThread(std::vector<std::thread> *pool, Work work)
+template <class Work> void StartThread(std::vector<std::thread> *pool, Work work)
 {
     if (Faults.threadStarts >= 0 && (int)pool->size() >= Faults.threadStarts)
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
@@ -1469,9 +1467,11 @@ public:
         }
         firstWords_ = first.FirstWords();
         // A line keeps its run's number in 16 bits.
-        blocks_ = std::min<uint32_t>({firstWords_, (uint32_t)(workers * BLOCKS_PER_WORKER), 0xFFFFu});
+        blocks_ =
+            std::min<uint32_t>({firstWords_, (uint32_t)(workers * BLOCKS_PER_WORKER), 0xFFFFu});
         for (int k = 0; k < workers; k++)
-            parts->push_back(std::unique_ptr<RankedLines>(new RankedLines(c_.Count(), query.limit)));
+            parts->push_back(
+                std::unique_ptr<RankedLines>(new RankedLines(c_.Count(), query.limit)));
         std::vector<std::thread> pool;
         try {
             for (int k = 0; k < workers; k++) {
@@ -1501,10 +1501,7 @@ public:
     }
 
 private:
-    uint32_t Start(uint32_t b) const
-    {
-        return (uint32_t)((uint64_t)firstWords_ * b / blocks_);
-    }
+    uint32_t Start(uint32_t b) const { return (uint32_t)((uint64_t)firstWords_ * b / blocks_); }
 
     void Work(const PhraseQuery &query, RankedLines *into)
     {

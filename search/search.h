@@ -64,7 +64,7 @@ struct SearchOptions {
     // When set, the best lines first (see Ranking), all found before any is
     // written; else the order below, each line written as it is found.
     const Ranking *ranking = nullptr;
-    long limit = -1;           // ranked: only the best `limit` lines; -1 all
+    long limit = -1;  // ranked: only the best `limit` lines; -1 all
     // When set, read as the walk goes: once true, the search stops where it
     // is (a ranked one still writes the best lines found so far).
     const std::atomic<bool> *stop = nullptr;

@@ -65,8 +65,8 @@ const Ranking &TestRanking()
         bool all[WORD_LENGTH_CAP + 1];
         std::fill(all, all + WORD_LENGTH_CAP + 1, true);
         std::vector<uint16_t> costs(200, 0);
-        const char *common[] = {"a", "at", "it", "tea", "eat", "ten", "net", "listen", "silent",
-                                "set", "sea", "tan", "ant"};
+        const char *common[] = {"a",      "at",     "it",  "tea", "eat", "ten", "net",
+                                "listen", "silent", "set", "sea", "tan", "ant"};
         ScanWords(list, all, [&](const WordChunk &chunk) {
             for (int k = 0; k < chunk.count; k++) {
                 std::string word(list.text + chunk.start[k], chunk.length[k]);
@@ -76,7 +76,8 @@ const Ranking &TestRanking()
                 costs[chunk.line[k]] = cost;
             }
         });
-        ranking.FromText(LIST, WeightsFile(LIST, sizeof LIST - 1, costs), "aeeinsttt\tten at sites\n");
+        ranking.FromText(LIST, WeightsFile(LIST, sizeof LIST - 1, costs),
+                         "aeeinsttt\tten at sites\n");
         made = true;
     }
     return ranking;
@@ -231,7 +232,7 @@ TEST_F(SearchTest, BlanksShowAsTheLettersTheyStoodForInLowerCase)
         const char *line;
     };
     const Case cases[] = {
-        {"lis?en", false, "LIStEN"}, {"tenan?", true, "TENANt"}, {"tena?t", true, "TENAnT"},
+        {"lis?en", false, "LIStEN"}, {"tenan?", true, "TENANt"},   {"tena?t", true, "TENAnT"},
         {"??", true, "at"},          {"tea t?n", true, "TEA TeN"},
     };
     for (const Case &c : cases) {

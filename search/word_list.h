@@ -127,8 +127,8 @@ inline size_t WordWithCount(const unsigned char *line, size_t n, double *frequen
 // a word of a length for which lengthOk[length] is true, in list order. A
 // word is a line of the letters a-z or A-Z only (a CR before its LF is
 // allowed), or such letters and a count (WordWithCount); empty lines are
-// passed over, other lines are skipped and counted. Only line ends and the rare bytes that are not letters cost any
-// work of their own, and a line of the wrong length costs no branch.
+// passed over, other lines are skipped and counted. Only line ends and the rare bytes that are not
+// letters cost any work of their own, and a line of the wrong length costs no branch.
 template <typename Take>
 WordCounts ScanWords(const WordList &list, const bool *lengthOk, Take take)
 {

@@ -47,9 +47,8 @@ bool TakeFinal(void *context, const char *text, size_t length, uint32_t cost)
     // A known phrase stays above the rest whatever its choice cost.
     uint32_t known = cost & SEARCH_NOT_KNOWN;
     uint32_t total = (cost & ~SEARCH_NOT_KNOWN) + into->extra;
-    into->finals->push_back(
-        Final{known | std::min<uint32_t>(total, ~SEARCH_NOT_KNOWN), into->choice,
-              into->finals->size(), std::string(text, length)});
+    into->finals->push_back(Final{known | std::min<uint32_t>(total, ~SEARCH_NOT_KNOWN),
+                                  into->choice, into->finals->size(), std::string(text, length)});
     return true;
 }
 

@@ -19,11 +19,10 @@
 #include <numeric>
 #include <string>
 
-#define OUTPUT_SIZE 65536     // answers are written in pieces of this size
+#define OUTPUT_SIZE 65536  // answers are written in pieces of this size
 #define LIST_NAME "words.txt"
 
 namespace {
-
 
 // The answers' way out: buffered, stopped quietly by a closed pipe. It
 // needs no lock: the search calls it from one thread at a time (search.h).
@@ -338,14 +337,15 @@ bool ReportLineFault(LineResult got, const char *where)
         fprintf(stderr, TOOL ": %slonger than %d bytes\n", where, LINE_CAP);
         return false;
     case LINE_ENDLESS:
-        fprintf(stderr, TOOL ": %sno line end within %d bytes; the rest of standard input "
-                        "is not read\n", where, LINE_SKIP_CAP);
+        fprintf(stderr,
+                TOOL ": %sno line end within %d bytes; the rest of standard input "
+                     "is not read\n",
+                where, LINE_SKIP_CAP);
         return true;
     case LINE_FAILED:
         fprintf(stderr, TOOL ": cannot read standard input: %s\n", strerror(errno));
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -5,9 +5,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/ioctl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -357,8 +357,8 @@ TEST_F(SearchToolTest, AClosedPipeEndsTheSearchQuietly)
         dup2(err, 2);
         if (chdir((dir / "work").c_str()) != 0)
             _exit(126);
-        execl(SOLVE_PATH, SOLVE_PATH, "--phrase", "abcdefghijklmnop", "--words", "16",
-              "--sort", "alpha", (char *)nullptr);
+        execl(SOLVE_PATH, SOLVE_PATH, "--phrase", "abcdefghijklmnop", "--words", "16", "--sort",
+              "alpha", (char *)nullptr);
         _exit(127);
     }
     close(out[1]);
@@ -391,8 +391,8 @@ TEST_F(SearchToolTest, ShowsProgressOnATerminalOnlyWhileALongSearchRuns)
         close(slave);
         if (chdir((dir / "work").c_str()) != 0)
             _exit(126);
-        execl(SOLVE_PATH, SOLVE_PATH, "--phrase", "abcdefghijklmnop", "--words", "16",
-              "--limit", "200000", "--sort", "alpha", (char *)nullptr);
+        execl(SOLVE_PATH, SOLVE_PATH, "--phrase", "abcdefghijklmnop", "--words", "16", "--limit",
+              "200000", "--sort", "alpha", (char *)nullptr);
         _exit(127);
     }
     close(out[1]);
@@ -439,13 +439,21 @@ TEST_F(SearchToolTest, SolvesAWholeJumbleInOneCall)
          0,
          "TCA: ACT CAT\nODG: DOG GOD\n\nAD (ACT DOG)\n",
          "the circled letters of CAT GOD (CG) fit no phrase"},
-        {{"--pattern", "2", "--jumble", "tca:..O", "odg:O.."}, 1, "TCA: ACT CAT\nODG: DOG GOD\n\n",
+        {{"--pattern", "2", "--jumble", "tca:..O", "odg:O.."},
+         1,
+         "TCA: ACT CAT\nODG: DOG GOD\n\n",
          "fit no phrase"},
-        {{"--pattern", "2", "--jumble", "tca:O.", "odg:O.."}, 2, "",
+        {{"--pattern", "2", "--jumble", "tca:O.", "odg:O.."},
+         2,
+         "",
          "the mask of TCA has 2 boxes, but the word has 3 letters"},
-        {{"--pattern", "3", "--jumble", "tca:O..", "odg:O.."}, 2, "",
+        {{"--pattern", "3", "--jumble", "tca:O..", "odg:O.."},
+         2,
+         "",
          "the masks circle 2 letters, but the pattern has 3"},
-        {{"--pattern", "2", "--jumble", "xyz:O..", "odg:O.."}, 1, "XYZ:\nODG: DOG GOD\n\n",
+        {{"--pattern", "2", "--jumble", "xyz:O..", "odg:O.."},
+         1,
+         "XYZ:\nODG: DOG GOD\n\n",
          "word 1, XYZ, has no answer"},
         {{"--jumble", "tca:O.."}, 2, "", "--jumble needs --pattern"},
     };
@@ -465,8 +473,7 @@ TEST_F(SearchToolTest, ATimeLimitEndsADeepSearchWithItsProgressShownToTheTermina
 {
     // 64 letters, up to 6 words, on the bundled list: a search of hours.
     // Standard error and output are a terminal 50 columns wide.
-    const std::string letters =
-        "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzaeiouaeiouet";
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzaeiouaeiouet";
     int master;
     struct winsize size = {24, 50, 0, 0};
     pid_t pid = forkpty(&master, nullptr, nullptr, &size);

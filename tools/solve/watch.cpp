@@ -146,8 +146,8 @@ void SearchWatch::Show(std::chrono::steady_clock::duration ran)
     if (shownWidth == 0)
         signal(SIGINT, OnInterrupt);
     int clear = std::min(std::max((int)shownWidth, (int)text.size()), width);
-    std::string line = "\r" + text + std::string((size_t)(clear - (int)text.size()), ' ') + "\r" +
-                       text;
+    std::string line =
+        "\r" + text + std::string((size_t)(clear - (int)text.size()), ' ') + "\r" + text;
     ssize_t ignored = write(2, line.data(), line.size());
     (void)ignored;
     shownWidth = clear;

@@ -28,10 +28,10 @@ public:
     // Whether the time limit stopped the search.
     bool TimeUp() const { return timeUp_; }
 
-    std::atomic<bool> stop{false};   // set at the time limit, read by the search
-    std::atomic<long> found{0};      // lines so far
-    std::atomic<size_t> done{0};     // first words tried
-    std::atomic<size_t> total{0};    // of those there are
+    std::atomic<bool> stop{false};  // set at the time limit, read by the search
+    std::atomic<long> found{0};     // lines so far
+    std::atomic<size_t> done{0};    // first words tried
+    std::atomic<size_t> total{0};   // of those there are
 
 private:
     void Watch();
