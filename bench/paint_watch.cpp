@@ -30,13 +30,13 @@
 #include <vector>
 
 #define TOOL "bench_paint_watch"
-#define DAMAGE_QUERY_VERSION 0   // DAMAGE minor opcodes
+#define DAMAGE_QUERY_VERSION 0  // DAMAGE minor opcodes
 #define DAMAGE_CREATE 1
 #define DAMAGE_SUBTRACT 3
-#define DAMAGE_NOTIFY 0          // event offset from the extension's first event
+#define DAMAGE_NOTIFY 0  // event offset from the extension's first event
 #define DAMAGE_REPORT_NON_EMPTY 3
-#define NAME_SIZE 256            // longest window title compared
-#define POLL_MS 20               // how long one wait for X events may last
+#define NAME_SIZE 256  // longest window title compared
+#define POLL_MS 20     // how long one wait for X events may last
 
 static xcb_extension_t DamageExtension = {"DAMAGE", 0};
 
@@ -112,8 +112,8 @@ static bool StartDamage(xcb_connection_t *c, uint8_t *firstEvent)
     DamageVersionRequest request = {};
     request.clientMajor = 1;
     request.clientMinor = 1;
-    unsigned int sequence = SendExtensionRequest(c, &request, sizeof request,
-                                                 DAMAGE_QUERY_VERSION, false);
+    unsigned int sequence =
+        SendExtensionRequest(c, &request, sizeof request, DAMAGE_QUERY_VERSION, false);
     xcb_generic_error_t *error = nullptr;
     void *reply = xcb_wait_for_reply(c, sequence, &error);
     bool ok = reply != nullptr;
@@ -183,10 +183,11 @@ static bool HasPainted(xcb_connection_t *c, xcb_window_t window, int *width, int
     *width = geometry->width;
     *height = geometry->height;
     free(geometry);
-    xcb_get_image_reply_t *image = xcb_get_image_reply(
-        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, (uint16_t)*width,
-                         (uint16_t)*height, ~0u),
-        nullptr);
+    xcb_get_image_reply_t *image =
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                          (uint16_t)*width, (uint16_t)*height, ~0u),
+                            nullptr);
     if (!image)
         return false;
     const uint32_t *pixels = (const uint32_t *)xcb_get_image_data(image);
@@ -249,9 +250,8 @@ static void ProcessSwitches(pid_t pid, long *mainThread, long *allThreads)
 static int Usage(const char *message)
 {
     fprintf(stderr, TOOL ": %s\n", message);
-    fprintf(stderr,
-            "Usage: " TOOL " --title TITLE [--cwd DIR] [--settle MS] [--idle SECONDS]\n"
-            "       [--timeout SECONDS] -- PROGRAM [ARG...]\n");
+    fprintf(stderr, "Usage: " TOOL " --title TITLE [--cwd DIR] [--settle MS] [--idle SECONDS]\n"
+                    "       [--timeout SECONDS] -- PROGRAM [ARG...]\n");
     return 2;
 }
 
@@ -357,8 +357,8 @@ int main(int argc, char **argv)
         }
         if (waitpid(child, &status, WNOHANG) == child) {
             exited = true;
-            fprintf(stderr, TOOL ": %s ended before it painted (status %d)\n",
-                    options.command[0], status);
+            fprintf(stderr, TOOL ": %s ended before it painted (status %d)\n", options.command[0],
+                    status);
             break;
         }
         struct pollfd fd = {xcb_get_file_descriptor(c), POLLIN, 0};

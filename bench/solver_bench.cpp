@@ -61,8 +61,8 @@ bool Enter(benchmark::State &state, const std::string &dir)
 // Letter weights close to English text, so the pre-test meets the mix of
 // near misses a real dictionary gives it rather than uniform noise.
 const uint32_t LETTER_WEIGHTS[LETTER_COUNT] = {
-    82, 15, 28, 43, 127, 22, 20, 61, 70, 2, 8, 40, 24,
-    67, 75, 19, 1, 60, 63, 91, 28, 10, 24, 2, 20, 1,
+    82, 15, 28, 43, 127, 22, 20, 61, 70, 2,  8, 40, 24,
+    67, 75, 19, 1,  60,  63, 91, 28, 10, 24, 2, 20, 1,
 };
 
 uint64_t GeneratorState;
@@ -236,8 +236,7 @@ void RegisterAll()
                                      std::vector<std::string>{path});
         benchmark::RegisterBenchmark(("DictReader/" + suffix).c_str(), BM_DictReader, DataDir,
                                      q.length);
-        benchmark::RegisterBenchmark(("MakePractice/" + suffix).c_str(), BM_MakePractice,
-                                     q.length);
+        benchmark::RegisterBenchmark(("MakePractice/" + suffix).c_str(), BM_MakePractice, q.length);
     }
     benchmark::RegisterBenchmark("SolveFour/bundled", BM_SolveFour);
     benchmark::RegisterBenchmark("ReadFloor/four", BM_ReadFloor, four);

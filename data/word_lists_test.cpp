@@ -23,26 +23,32 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Lines(const fs::path &path) {
+std::vector<std::string> Lines(const fs::path &path)
+{
     std::ifstream in(path);
     EXPECT_TRUE(in.good()) << path;
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
-std::string Lower(std::string word) {
-    for (char &c : word) c = (char)tolower((unsigned char)c);
+std::string Lower(std::string word)
+{
+    for (char &c : word)
+        c = (char)tolower((unsigned char)c);
     return word;
 }
 
-std::string Sorted(std::string word) {
+std::string Sorted(std::string word)
+{
     std::sort(word.begin(), word.end());
     return word;
 }
 
 // The records of one bundled dictionary, as the program reads them, in lower case.
-std::vector<std::string> DictionaryWords(int16_t length) {
+std::vector<std::string> DictionaryWords(int16_t length)
+{
     char name[DICT_NAME_SIZE];
     DictionaryFileName(length, name);
     std::string path = (fs::path(UNMUDDLE_DATA_DIR) / name).string();
@@ -53,7 +59,8 @@ std::vector<std::string> DictionaryWords(int16_t length) {
         return words;
     }
     char record[DICT_RECORD_SIZE];
-    while (ReadDictRecord(&reader, record)) words.push_back(Lower(record));
+    while (ReadDictRecord(&reader, record))
+        words.push_back(Lower(record));
     CloseDictionary(&reader);
     EXPECT_EQ((int32_t)words.size(), reader.count) << path;
     return words;
@@ -61,16 +68,21 @@ std::vector<std::string> DictionaryWords(int16_t length) {
 
 class WordLists : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         words = new std::set<std::string>;
         excluded = new std::set<std::string>;
         bundled = new std::set<std::string>;
-        for (const std::string &w : Lines(fs::path(WORD_LISTS_DIR) / "words.txt")) words->insert(w);
-        for (const std::string &w : Lines(fs::path(WORD_LISTS_DIR) / "excluded.txt")) excluded->insert(w);
+        for (const std::string &w : Lines(fs::path(WORD_LISTS_DIR) / "words.txt"))
+            words->insert(w);
+        for (const std::string &w : Lines(fs::path(WORD_LISTS_DIR) / "excluded.txt"))
+            excluded->insert(w);
         for (int16_t length = 3; length <= 6; length++)
-            for (const std::string &w : DictionaryWords(length)) bundled->insert(w);
+            for (const std::string &w : DictionaryWords(length))
+                bundled->insert(w);
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         delete words;
         delete excluded;
         delete bundled;
@@ -85,7 +97,8 @@ std::set<std::string> *WordLists::words;
 std::set<std::string> *WordLists::excluded;
 std::set<std::string> *WordLists::bundled;
 
-TEST_F(WordLists, TheInstalledListIsTheCommittedOneAndTheDictionariesAreCutFromIt) {
+TEST_F(WordLists, TheInstalledListIsTheCommittedOneAndTheDictionariesAreCutFromIt)
+{
     std::vector<std::string> lines = Lines(fs::path(WORD_LISTS_DIR) / "words.txt");
     EXPECT_EQ(ReadAll(fs::path(UNMUDDLE_DATA_DIR) / "words.txt"),
               ReadAll(fs::path(WORD_LISTS_DIR) / "words.txt"));
@@ -96,15 +109,18 @@ TEST_F(WordLists, TheInstalledListIsTheCommittedOneAndTheDictionariesAreCutFromI
     for (const std::string &w : lines) {
         ASSERT_FALSE(w.empty());
         ASSERT_EQ(w.find_first_not_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos) << w;
-        if (w.size() >= 3 && w.size() <= 6) cut.insert(w);
+        if (w.size() >= 3 && w.size() <= 6)
+            cut.insert(w);
     }
     EXPECT_EQ(cut, *bundled);
-    for (const char *w : {"a", "i", "an", "as", "is", "us", "ox"}) EXPECT_TRUE(words->count(w)) << w;
+    for (const char *w : {"a", "i", "an", "as", "is", "us", "ox"})
+        EXPECT_TRUE(words->count(w)) << w;
     for (const char *w : {"b", "c", "x", "z", "cs", "gs", "ks", "ls", "ms", "rs", "ts", "es"})
         EXPECT_FALSE(words->count(w)) << w;
 }
 
-TEST_F(WordLists, NoExcludedWordIsInTheListOrAnyDictionary) {
+TEST_F(WordLists, NoExcludedWordIsInTheListOrAnyDictionary)
+{
     ASSERT_FALSE(excluded->empty());
     for (const std::string &w : *excluded) {
         EXPECT_FALSE(words->count(w)) << w;
@@ -112,10 +128,13 @@ TEST_F(WordLists, NoExcludedWordIsInTheListOrAnyDictionary) {
     }
 }
 
-TEST_F(WordLists, WholeWordsAreLeftOutNeverTheWordsThatHoldThem) {
+TEST_F(WordLists, WholeWordsAreLeftOutNeverTheWordsThatHoldThem)
+{
     const struct {
         const char *word;
         bool leftOut;
+        // Kept as laid out by hand: a table of cases, packed by theme.
+        // clang-format off
     } cases[] = {
         // Slurs and strong profanity, and their forms.
         {"fuck", true}, {"fucking", true}, {"shit", true}, {"shits", true}, {"cunt", true},
@@ -130,10 +149,12 @@ TEST_F(WordLists, WholeWordsAreLeftOutNeverTheWordsThatHoldThem) {
         {"cunning", false}, {"japes", false}, {"shaving", false}, {"donkey", false},
         {"ass", false}, {"booty", false}, {"beanbag", false}, {"crap", false}, {"damn", false},
     };
+    // clang-format on
     for (const auto &c : cases) {
         std::string w = c.word;
         EXPECT_EQ(excluded->count(w) == 1, c.leftOut) << w << " in excluded.txt";
-        if (w == "shitake" || w == "scunthorpe") continue;  // not in SCOWL at all
+        if (w == "shitake" || w == "scunthorpe")
+            continue;  // not in SCOWL at all
         EXPECT_EQ(words->count(w) == 0, c.leftOut) << w << " in words.txt";
         if (w.size() >= 3 && w.size() <= 6) {
             EXPECT_EQ(bundled->count(w) == 0, c.leftOut) << w << " in the dictionaries";
@@ -141,11 +162,13 @@ TEST_F(WordLists, WholeWordsAreLeftOutNeverTheWordsThatHoldThem) {
     }
 }
 
-TEST_F(WordLists, PracticePuzzlesDrawNoExcludedWord) {
+TEST_F(WordLists, PracticePuzzlesDrawNoExcludedWord)
+{
     // A puzzle word is one of the dictionary words its scramble is an anagram
     // of: none of those may be left out, nor may the scramble spell one.
     std::multimap<std::string, std::string> byLetters;
-    for (const std::string &w : *bundled) byLetters.emplace(Sorted(w), w);
+    for (const std::string &w : *bundled)
+        byLetters.emplace(Sorted(w), w);
 
     static long seconds;
     SetPracticeClock([]() -> long { return seconds; });
@@ -167,10 +190,12 @@ TEST_F(WordLists, PracticePuzzlesDrawNoExcludedWord) {
     SetPracticeClock(nullptr);
 }
 
-TEST_F(WordLists, SolveFindsNoExcludedWordFromItsLetters) {
+TEST_F(WordLists, SolveFindsNoExcludedWordFromItsLetters)
+{
     std::vector<std::string> scrambles;
     for (const std::string &w : *excluded)
-        if (w.size() >= 3 && w.size() <= 8) scrambles.push_back(Sorted(w));
+        if (w.size() >= 3 && w.size() <= 8)
+            scrambles.push_back(Sorted(w));
     ASSERT_FALSE(scrambles.empty());
     char scratch[] = "/tmp/word_lists_test.XXXXXX";
     ASSERT_NE(mkdtemp(scratch), nullptr);
@@ -190,7 +215,8 @@ TEST_F(WordLists, SolveFindsNoExcludedWordFromItsLetters) {
     std::istringstream answers(out);
     int found = 0;
     for (std::string answer; answers >> answer;) {
-        if (answer.back() == ':') continue;
+        if (answer.back() == ':')
+            continue;
         found++;
         EXPECT_FALSE(excluded->count(Lower(answer))) << answer;
     }

@@ -18,9 +18,9 @@
 #include "unmuddle.h"
 #include "windows_stub.h"
 
-#define FIELD_READ_LENGTH (LENGTH_TEXT_SIZE - 1)   // what a length field gives up
-#define WORD_READ_LENGTH (WORD_SLOT_SIZE - 1)      // what a word field gives up
-#define STALE_TEXT "stale"                         // fill that must be replaced or kept
+#define FIELD_READ_LENGTH (LENGTH_TEXT_SIZE - 1)  // what a length field gives up
+#define WORD_READ_LENGTH (WORD_SLOT_SIZE - 1)     // what a word field gives up
+#define STALE_TEXT "stale"                        // fill that must be replaced or kept
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

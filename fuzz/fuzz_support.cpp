@@ -29,8 +29,8 @@ static void AnchorArguments(const std::string &start, int *argc, char ***argv)
 {
     static std::vector<std::string> args;
     static std::vector<char *> pointers;
-    static const char *const PATH_FLAGS[] = {"-artifact_prefix=", "-exact_artifact_path=",
-                                             "-dict="};
+    static const char *const PATH_FLAGS[] = {
+        "-artifact_prefix=", "-exact_artifact_path=", "-dict="};
     bool hasPrefix = false;
     for (int i = 0; i < *argc; i++) {
         std::string arg = (*argv)[i];
@@ -67,8 +67,8 @@ void EnterPrivateFolder(int *argc, char ***argv)
     AnchorArguments(start, argc, argv);
 
     const char *tmp = getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/unmuddle-fuzz-XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/unmuddle-fuzz-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (mkdtemp(name.data()) == nullptr || chdir(name.data()) != 0) {

@@ -13,13 +13,12 @@
 #include <vector>
 
 // Stops the run with a message; libFuzzer saves the input that got here.
-#define FUZZ_CHECK(condition)                                                       \
-    do {                                                                            \
-        if (!(condition)) {                                                         \
-            fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__,     \
-                    #condition);                                                    \
-            abort();                                                                \
-        }                                                                           \
+#define FUZZ_CHECK(condition)                                                                      \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            fprintf(stderr, "%s:%d: property failed: %s\n", __FILE__, __LINE__, #condition);       \
+            abort();                                                                               \
+        }                                                                                          \
     } while (0)
 
 // Makes a fresh folder under $TMPDIR (or /tmp) the current folder, once per

@@ -44,27 +44,34 @@
 
 namespace {
 
-const size_t MOST_LINKS_FOLLOWED = 64;   // enough to see each kind; keeps a run quick
+const size_t MOST_LINKS_FOLLOWED = 64;  // enough to see each kind; keeps a run quick
 const int MOST_CHARACTERS_PER_BYTE = 256;
 
-std::string Cwd;          // the private folder, absolute
-std::string HelpFolder;   // Cwd + "/help/"
+std::string Cwd;         // the private folder, absolute
+std::string HelpFolder;  // Cwd + "/help/"
 bool Tracing;
-std::vector<std::string> *Outside;   // files opened outside, while tracing
-volatile int *ProgramStarted;        // shared with any child, so its exec is seen
+std::vector<std::string> *Outside;  // files opened outside, while tracing
+volatile int *ProgramStarted;       // shared with any child, so its exec is seen
 
 // The files a page may make the viewer open besides its own folder's:
 // fonts and what Qt loads to draw them.
 bool SystemFile(const std::string &path)
 {
-    static const char *const prefixes[] = {"/usr/share/fonts/", "/usr/share/fontconfig/", "/etc/fonts/",
-                                           "/var/cache/fontconfig/", "/usr/lib/", "/usr/share/qt6/",
-                                           "/usr/share/icu/", "/proc/self/", "/sys/"};
+    static const char *const prefixes[] = {"/usr/share/fonts/",
+                                           "/usr/share/fontconfig/",
+                                           "/etc/fonts/",
+                                           "/var/cache/fontconfig/",
+                                           "/usr/lib/",
+                                           "/usr/share/qt6/",
+                                           "/usr/share/icu/",
+                                           "/proc/self/",
+                                           "/sys/"};
     for (const char *prefix : prefixes)
         if (path.compare(0, strlen(prefix), prefix) == 0)
             return true;
     const char *home = getenv("HOME");
-    return home && path.compare(0, strlen(home), home) == 0 && path.find("/.cache/fontconfig/") != std::string::npos;
+    return home && path.compare(0, strlen(home), home) == 0 &&
+           path.find("/.cache/fontconfig/") != std::string::npos;
 }
 
 void Note(int dirfd, const char *path)
@@ -84,7 +91,7 @@ void Note(int dirfd, const char *path)
     }
     std::string clean = QDir::cleanPath(QString::fromStdString(full)).toStdString();
     if (clean.compare(0, HelpFolder.size(), HelpFolder) != 0 && !SystemFile(clean)) {
-        Tracing = false;   // what follows may open files of its own
+        Tracing = false;  // what follows may open files of its own
         Outside->push_back(clean);
         Tracing = true;
     }
@@ -108,19 +115,19 @@ void Started()
 
 // The file-opening calls Qt makes, seen here first. The arguments after the
 // folder name the parameters before the path: openat's folder, or none.
-#define TRACED_OPEN(name, dirfd, ...)                           \
-    extern "C" int name(__VA_ARGS__ const char *path, int flags, ...) \
-    {                                                           \
-        va_list ap;                                             \
-        va_start(ap, flags);                                    \
-        int fd = TracedOpen(dirfd, path, flags, ap);            \
-        va_end(ap);                                             \
-        return fd;                                              \
+#define TRACED_OPEN(name, dirfd, ...)                                                              \
+    extern "C" int name(__VA_ARGS__ const char *path, int flags, ...)                              \
+    {                                                                                              \
+        va_list ap;                                                                                \
+        va_start(ap, flags);                                                                       \
+        int fd = TracedOpen(dirfd, path, flags, ap);                                               \
+        va_end(ap);                                                                                \
+        return fd;                                                                                 \
     }
 TRACED_OPEN(open, AT_FDCWD)
 TRACED_OPEN(open64, AT_FDCWD)
-TRACED_OPEN(openat, dirfd, int dirfd,)
-TRACED_OPEN(openat64, dirfd, int dirfd,)
+TRACED_OPEN(openat, dirfd, int dirfd, )
+TRACED_OPEN(openat64, dirfd, int dirfd, )
 
 // Starting a program: refused, and remembered, in this process or a child.
 extern "C" int execve(const char *, char *const[], char *const[])
@@ -138,14 +145,14 @@ extern "C" int execvp(const char *, char *const[])
     Started();
     _exit(127);
 }
-extern "C" int posix_spawn(pid_t *, const char *, const posix_spawn_file_actions_t *, const posix_spawnattr_t *,
-                           char *const[], char *const[])
+extern "C" int posix_spawn(pid_t *, const char *, const posix_spawn_file_actions_t *,
+                           const posix_spawnattr_t *, char *const[], char *const[])
 {
     Started();
     return EPERM;
 }
-extern "C" int posix_spawnp(pid_t *, const char *, const posix_spawn_file_actions_t *, const posix_spawnattr_t *,
-                            char *const[], char *const[])
+extern "C" int posix_spawnp(pid_t *, const char *, const posix_spawn_file_actions_t *,
+                            const posix_spawnattr_t *, char *const[], char *const[])
 {
     Started();
     return EPERM;
@@ -169,8 +176,8 @@ bool IsWebLink(const QUrl &url)
         return false;
     for (const auto &item : QUrlQuery(url).queryItems()) {
         const QString key = item.first.toLower();
-        if (key != QLatin1String("cc") && key != QLatin1String("bcc") && key != QLatin1String("subject")
-            && key != QLatin1String("body"))
+        if (key != QLatin1String("cc") && key != QLatin1String("bcc") &&
+            key != QLatin1String("subject") && key != QLatin1String("body"))
             return false;
     }
     return true;
@@ -180,9 +187,10 @@ void ShowAndFollowLinks(size_t size)
 {
     std::vector<QUrl> left;
     HelpWindow window(QStringLiteral("unmuddle.hlp"), QString::fromStdString(HelpFolder),
-                      QString::fromStdString(Cwd + "/bin"), [&left](const QUrl &url) { left.push_back(url); });
+                      QString::fromStdString(Cwd + "/bin"),
+                      [&left](const QUrl &url) { left.push_back(url); });
     window.resize(320, 240);
-    window.grab();   // lays out and draws the page: its pictures are asked for here
+    window.grab();  // lays out and draws the page: its pictures are asked for here
     QTextDocument *doc = window.Browser()->document();
     FUZZ_CHECK(left.empty());
     FUZZ_CHECK(size_t(doc->characterCount()) <= MOST_CHARACTERS_PER_BYTE * (size + 16));
@@ -222,23 +230,25 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     FUZZ_CHECK(page != MAP_FAILED);
     ProgramStarted = static_cast<volatile int *>(page);
 
-    FUZZ_CHECK(mkdir("help", 0755) == 0 && mkdir("help/sub", 0755) == 0 && mkdir("runtime", 0700) == 0);
+    FUZZ_CHECK(mkdir("help", 0755) == 0 && mkdir("help/sub", 0755) == 0 &&
+               mkdir("runtime", 0700) == 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("XDG_RUNTIME_DIR", (Cwd + "/runtime").c_str(), 1);
     setenv("QT_LOGGING_RULES", "qt.qpa.*=false", 1);
     static int qtArgc = 1;
     static char name[] = "fuzz_helpdoc";
     static char *qtArgv[] = {name, nullptr};
-    new QApplication(qtArgc, qtArgv);   // lives as long as the process
+    new QApplication(qtArgc, qtArgv);  // lives as long as the process
 
     SavePicture("help/inside.png", 3, 2);
     SavePicture("help/sub/deeper.png", 3, 2);
     SavePicture("outside.png", 7, 5);
-    SavePicture("inside.png", 7, 5);   // the current folder's, never the help folder's
+    SavePicture("inside.png", 7, 5);  // the current folder's, never the help folder's
     FUZZ_CHECK(symlink("../outside.png", "help/link.png") == 0);
 
     // Fonts and plugins load once, before anything is watched.
-    const char warm[] = "# Warm\n\n**bold** *it* `code` ![a](inside.png)\n\n| a | b |\n|---|---|\n| 1 | 2 |\n";
+    const char warm[] =
+        "# Warm\n\n**bold** *it* `code` ![a](inside.png)\n\n| a | b |\n|---|---|\n| 1 | 2 |\n";
     WriteBytes("help/unmuddle.hlp", warm, sizeof warm - 1);
     ShowAndFollowLinks(sizeof warm - 1);
     return 0;

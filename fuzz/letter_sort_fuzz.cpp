@@ -14,7 +14,7 @@
 #include "fuzz_support.h"
 #include "practice/letter_sort.h"
 
-#define FILL_BYTES (LETTER_TABLE_SIZE * 4)   // enough for every cell as 32 bits
+#define FILL_BYTES (LETTER_TABLE_SIZE * 4)  // enough for every cell as 32 bits
 
 static int32_t Cell(const uint8_t *bytes, size_t size, size_t index, bool small)
 {

@@ -24,8 +24,8 @@
 
 #include "fuzz_support.h"
 
-#define LONGEST_WORD 8          // the tool's limit: a record keeps a byte for NUL
-#define SANITIZER_EXIT 86       // the child's status when a sanitizer fires
+#define LONGEST_WORD 8     // the tool's limit: a record keeps a byte for NUL
+#define SANITIZER_EXIT 86  // the child's status when a sanitizer fires
 #define OUTPUT_FOLDER "out"
 #define LIST_FILE "list.txt"
 #define STDOUT_FILE "stdout.txt"

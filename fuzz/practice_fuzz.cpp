@@ -14,11 +14,11 @@
 #include "lookup/solver.h"
 #include "practice/practice.h"
 
-#define SHORTEST 3         // the settings' range
+#define SHORTEST 3  // the settings' range
 #define LONGEST 6
-#define HEADER_BYTES 40    // settings, files, seed, block
+#define HEADER_BYTES 40  // settings, files, seed, block
 
-static long FixedSecond;   // what the generator's clock says for this input
+static long FixedSecond;  // what the generator's clock says for this input
 
 static long FuzzClock(void)
 {
@@ -99,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (size_t i = 0; i < length; i++)
             FUZZ_CHECK(word[i] >= 'A' && word[i] <= 'Z');
         // Only the word and its NUL are written; the caller's bytes after it stay.
-        FUZZ_CHECK(memcmp(word + length + 1, before + length + 1,
-                          WORD_SLOT_SIZE - length - 1) == 0);
+        FUZZ_CHECK(memcmp(word + length + 1, before + length + 1, WORD_SLOT_SIZE - length - 1) ==
+                   0);
 
         bool rearranged = false;
         std::string letters = SortedLetters(word, length);

@@ -24,7 +24,7 @@
 #include "rc2table.h"
 
 #define RC_FILE "rc/main.rc"
-#define OUTSIDE_DIALOG "OUTSIDEFOLDERDIALOG"   // defined only outside rc/
+#define OUTSIDE_DIALOG "OUTSIDEFOLDERDIALOG"  // defined only outside rc/
 
 static void Write(const char *name, const std::string &bytes)
 {
@@ -88,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bool ok = ConvertRcFiles({RC_FILE}, {"icons"}, &table, &error);
     if (ok) {
         FUZZ_CHECK(table.find("const int ResDialogCount = ") != std::string::npos);
-        FUZZ_CHECK(input.find(OUTSIDE_DIALOG) != std::string::npos || table.find(OUTSIDE_DIALOG) == std::string::npos);
+        FUZZ_CHECK(input.find(OUTSIDE_DIALOG) != std::string::npos ||
+                   table.find(OUTSIDE_DIALOG) == std::string::npos);
         KeepTable(input, table);
     } else {
         if (!NamesFileAndLine(error))

@@ -7,7 +7,7 @@
 #include "fuzz_support.h"
 #include "resource.h"
 
-static StubWindow Window;   // the one main window
+static StubWindow Window;  // the one main window
 
 StubWindow &Stub()
 {

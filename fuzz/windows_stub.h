@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#define STUB_CONTROLS 64   // ids 0..63; the main window's are all below
+#define STUB_CONTROLS 64  // ids 0..63; the main window's are all below
 
 struct StubControl {
-    std::string text;                 // a field's text
-    bool enabled = true;              // EnableWindow's state
-    std::vector<std::string> items;   // a list box's strings, in the order added
+    std::string text;                // a field's text
+    bool enabled = true;             // EnableWindow's state
+    std::vector<std::string> items;  // a list box's strings, in the order added
 };
 
 // One message box as the command showed it, and the buttons while it was open.

@@ -11,7 +11,7 @@
 typedef struct _stat FileStatus;
 #define StatByName(name, status) _stat((name), (status))
 #define StatOpenFile(file, status) _fstat(_fileno(file), (status))
-#define IsRegularFile(mode) (((mode) & _S_IFMT) == _S_IFREG)
+#define IsRegularFile(mode) (((mode)&_S_IFMT) == _S_IFREG)
 #else
 typedef struct stat FileStatus;
 #define StatByName(name, status) stat((name), (status))

@@ -17,16 +17,16 @@
 // One open dictionary. The caller owns it (usually on its stack) from a
 // successful OpenDictionary to its CloseDictionary.
 struct DictionaryReader {
-    FILE *file;                                          // open read-only, binary
-    int32_t count;                                       // record count as stored
-    int16_t length;                                      // word length that chose the file
-    int32_t next;                                        // index of the next record to hand out
-    int32_t held;                                        // whole records in block
-    int32_t used;                                        // records of block already handed out
-    int32_t ended;                                       // 1 once the file ran out or failed
-    int32_t damage;                                      // DICT_SOUND or what is wrong
-    int64_t size;                                        // the file's bytes when opened
-    int64_t records;                                     // whole records it then held
+    FILE *file;       // open read-only, binary
+    int32_t count;    // record count as stored
+    int16_t length;   // word length that chose the file
+    int32_t next;     // index of the next record to hand out
+    int32_t held;     // whole records in block
+    int32_t used;     // records of block already handed out
+    int32_t ended;    // 1 once the file ran out or failed
+    int32_t damage;   // DICT_SOUND or what is wrong
+    int64_t size;     // the file's bytes when opened
+    int64_t records;  // whole records it then held
     unsigned char block[DICT_BLOCK_RECORDS * DICT_RECORD_SIZE];  // read-ahead buffer
 };
 

@@ -47,9 +47,8 @@ TEST(DictionaryName, IsTheLengthInDecimalBeforeDctIdx)
         int16_t length;
         const char *name;
     } cases[] = {
-        {3, "3dct.idx"},       {6, "6dct.idx"},           {12, "12dct.idx"},
-        {0, "0dct.idx"},       {-1, "-1dct.idx"},         {32767, "32767dct.idx"},
-        {-32768, "-32768dct.idx"},
+        {3, "3dct.idx"},   {6, "6dct.idx"},         {12, "12dct.idx"},         {0, "0dct.idx"},
+        {-1, "-1dct.idx"}, {32767, "32767dct.idx"}, {-32768, "-32768dct.idx"},
     };
     for (const auto &c : cases) {
         char name[DICT_NAME_SIZE];
@@ -91,12 +90,16 @@ TEST_F(Dictionary, SkipsTheFiftyByteHeaderOfTheSixLetterFileOnly)
 TEST_F(Dictionary, HeaderIsDecidedByTheLastPathComponent)
 {
     ASSERT_TRUE(std::filesystem::create_directory("sub"));
-    const std::string withHeader = std::string(DICT_HEADER_SIZE, '\x01') + Le32(1) + Record("ABCDEF");
+    const std::string withHeader =
+        std::string(DICT_HEADER_SIZE, '\x01') + Le32(1) + Record("ABCDEF");
     const struct {
         const char *path;
         bool skipsHeader;
-    } cases[] = {{"sub/6dct.idx", true}, {"./6dct.idx", true}, {"x6dct.idx", false},
-                 {"6dct.idx.old", false}, {"sub/3dct.idx", false}};
+    } cases[] = {{"sub/6dct.idx", true},
+                 {"./6dct.idx", true},
+                 {"x6dct.idx", false},
+                 {"6dct.idx.old", false},
+                 {"sub/3dct.idx", false}};
     for (const auto &c : cases) {
         WriteFile(c.path, withHeader);
         ReadResult result = ReadAll(c.path, 6);
@@ -173,8 +176,8 @@ TEST_F(Dictionary, ReadsEveryCountedRecordAcrossBlocks)
             word += (char)('A' + v % 26);
         words.push_back(word);
     }
-    for (int32_t count : {present, DICT_BLOCK_RECORDS, DICT_BLOCK_RECORDS + 1, 2 * DICT_BLOCK_RECORDS - 1,
-                          present + 100}) {
+    for (int32_t count : {present, DICT_BLOCK_RECORDS, DICT_BLOCK_RECORDS + 1,
+                          2 * DICT_BLOCK_RECORDS - 1, present + 100}) {
         WriteDictionary(4, count, Records(words));
         ReadResult result = ReadAll(4);
         int32_t expected = count < present ? count : present;

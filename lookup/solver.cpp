@@ -10,11 +10,11 @@
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
-#define SOLVER_VECTOR_PATH 1                     // an AVX2 pre-test, used where the CPU has it
+#define SOLVER_VECTOR_PATH 1  // an AVX2 pre-test, used where the CPU has it
 #endif
 
-#define PAIR_INDEX_MASK 0x1F1Fu                  // low five bits of two bytes
-#define PAIR_TABLE_SIZE (PAIR_INDEX_MASK + 1)     // one entry per masked pair
+#define PAIR_INDEX_MASK 0x1F1Fu                // low five bits of two bytes
+#define PAIR_TABLE_SIZE (PAIR_INDEX_MASK + 1)  // one entry per masked pair
 
 // The small helpers of the match are inlined wherever they are used, so that
 // the vector scan gets copies of them compiled for its own instruction set.
@@ -126,11 +126,11 @@ static inline uint32_t PassesPairs(const unsigned char *record, const unsigned c
 
 // What one call keeps while it reads.
 struct Lookup {
-    const unsigned char *pairs;   // the pre-test's table
-    const int16_t *wordCounts;    // the word's LetterCounts
-    const int16_t *letters;       // the word's LetterList
-    char *answers;                // the caller's AnswerList
-    int16_t found;                // matches kept so far, at most MAX_ANSWERS
+    const unsigned char *pairs;  // the pre-test's table
+    const int16_t *wordCounts;   // the word's LetterCounts
+    const int16_t *letters;      // the word's LetterList
+    char *answers;               // the caller's AnswerList
+    int16_t found;               // matches kept so far, at most MAX_ANSWERS
 };
 
 // Runs over held records of n = N bytes each; N is fixed at compile time so
@@ -165,7 +165,6 @@ static void ScanBlock(int32_t n, const unsigned char *records, int32_t held, Loo
     default: ScanRecords<9>(records, held, lookup); break;
     }
 }
-
 
 #ifdef SOLVER_VECTOR_PATH
 
@@ -228,18 +227,18 @@ static void MakeVectorTest(const int16_t *letters, const int16_t *wordCounts, in
 // a byte looked up by its low four bits must find itself. Bytes from 0x80 up
 // find nothing.
 template <bool TWO>
-__attribute__((target("avx2"), always_inline))
-static inline uint64_t MarkLetters(const unsigned char *bytes, __m256i first, __m256i second)
+__attribute__((target("avx2"), always_inline)) static inline uint64_t
+MarkLetters(const unsigned char *bytes, __m256i first, __m256i second)
 {
     __m256i low = _mm256_loadu_si256((const __m256i *)bytes);
     __m256i high = _mm256_loadu_si256((const __m256i *)(bytes + 32));
     __m256i lowFound = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(first, low), low);
     __m256i highFound = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(first, high), high);
     if (TWO) {
-        lowFound = _mm256_or_si256(lowFound,
-                                   _mm256_cmpeq_epi8(_mm256_shuffle_epi8(second, low), low));
-        highFound = _mm256_or_si256(highFound,
-                                    _mm256_cmpeq_epi8(_mm256_shuffle_epi8(second, high), high));
+        lowFound =
+            _mm256_or_si256(lowFound, _mm256_cmpeq_epi8(_mm256_shuffle_epi8(second, low), low));
+        highFound =
+            _mm256_or_si256(highFound, _mm256_cmpeq_epi8(_mm256_shuffle_epi8(second, high), high));
     }
     uint32_t lowMarks = (uint32_t)_mm256_movemask_epi8(lowFound);
     uint32_t highMarks = (uint32_t)_mm256_movemask_epi8(highFound);
@@ -272,8 +271,8 @@ constexpr uint64_t CarryBits(int32_t n)
 // into the bit after it, never further. So the carry bits that are set are
 // those of the records that pass.
 template <int32_t N, bool TWO>
-__attribute__((target("avx2"), always_inline))
-static inline uint64_t PassingRecords(const unsigned char *step, __m256i first, __m256i second)
+__attribute__((target("avx2"), always_inline)) static inline uint64_t
+PassingRecords(const unsigned char *step, __m256i first, __m256i second)
 {
     uint64_t letters = MarkLetters<TWO>(step, first, second);
     return ((letters & FieldBits(N)) + StartBits()) & CarryBits(N);
@@ -287,9 +286,9 @@ static inline uint64_t PassingRecords(const unsigned char *step, __m256i first, 
 // are in use costs about 100 ns (seen on an AMD Zen 3 guest), which once
 // made this path cost more than the whole scan.
 template <int32_t N>
-__attribute__((target("avx2"), noinline))
-static void CheckPassed(const unsigned char *step, uint64_t passed, int32_t whole,
-                        const VectorTest *test, Lookup *lookup)
+__attribute__((target("avx2"), noinline)) static void
+CheckPassed(const unsigned char *step, uint64_t passed, int32_t whole, const VectorTest *test,
+            Lookup *lookup)
 {
     while (passed != 0) {
         int32_t r = __builtin_ctzll(passed) / DICT_RECORD_SIZE;
@@ -312,11 +311,11 @@ static void CheckPassed(const unsigned char *step, uint64_t passed, int32_t whol
 // The vector pre-test over held records of n = N bytes, seven at a time.
 // Only records that pass it meet the quick sum and the count rule.
 template <int32_t N, bool TWO>
-__attribute__((target("avx2")))
-static void ScanVector(const unsigned char *records, int32_t held, const VectorTest *test,
-                       Lookup *lookup)
+__attribute__((target("avx2"))) static void ScanVector(const unsigned char *records, int32_t held,
+                                                       const VectorTest *test, Lookup *lookup)
 {
-    const __m256i first = _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)test->first));
+    const __m256i first =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)test->first));
     const __m256i second =
         _mm256_broadcastsi128_si256(_mm_loadu_si128((const __m128i *)test->second));
     int32_t size = held * DICT_RECORD_SIZE;

@@ -5,20 +5,20 @@
 
 #include <stdint.h>
 
-#define RESULT_OK 1               // looked up (possibly nothing found)
-#define RESULT_NON_ALPHABETIC (-1) // a byte outside 'A'..'Z' after upper-casing
-#define RESULT_NO_DICTIONARY (-2)  // no usable dictionary for the length
+#define RESULT_OK 1                 // looked up (possibly nothing found)
+#define RESULT_NON_ALPHABETIC (-1)  // a byte outside 'A'..'Z' after upper-casing
+#define RESULT_NO_DICTIONARY (-2)   // no usable dictionary for the length
 
 // What the Solve command says of a word it could not look up, in the window
 // and on the command line alike; %d is the word's number, from 1.
 #define MESSAGE_NON_ALPHABETIC "Word %d contains non-alphabetic characters"
 #define MESSAGE_NO_DICTIONARY "Word %d word length not supported (3 to 6 characters only)"
 
-#define MAX_ANSWERS 10            // answers kept per word
-#define WORD_SLOT_SIZE 9          // a word of up to 8 characters and its NUL
-#define ANSWER_SLOT_SIZE 10       // one answer: up to 9 characters and its NUL
-#define LETTER_COUNT 26           // counters 'A'..'Z'
-#define LETTER_LIST_SIZE 9        // distinct letters of a word, then -1s
+#define MAX_ANSWERS 10       // answers kept per word
+#define WORD_SLOT_SIZE 9     // a word of up to 8 characters and its NUL
+#define ANSWER_SLOT_SIZE 10  // one answer: up to 9 characters and its NUL
+#define LETTER_COUNT 26      // counters 'A'..'Z'
+#define LETTER_LIST_SIZE 9   // distinct letters of a word, then -1s
 
 // Upper-cases one byte the way the Solve command does: 0x61..0x7F lose 0x20,
 // every other byte stays.

@@ -69,7 +69,7 @@ TEST(UpperCaseByte, LowersOnly0x61To0x7F)
     const struct {
         unsigned char in, out;
     } cases[] = {
-        {'a', 'A'}, {'z', 'Z'}, {'{', '['}, {'~', '^'}, {0x7F, '_'}, {'`', '`'}, {'A', 'A'},
+        {'a', 'A'}, {'z', 'Z'}, {'{', '['}, {'~', '^'},   {0x7F, '_'},  {'`', '`'},   {'A', 'A'},
         {'Z', 'Z'}, {'1', '1'}, {' ', ' '}, {0x00, 0x00}, {0x80, 0x80}, {0xE9, 0xE9}, {0xFF, 0xFF},
     };
     for (const auto &c : cases)
@@ -145,7 +145,8 @@ TEST_P(Solver, KeepsFirstTenMatchesInFileOrder)
     Solved solved = Solve("tops");
     EXPECT_EQ(solved.result, RESULT_OK);
     EXPECT_EQ(solved.count, MAX_ANSWERS);
-    EXPECT_EQ(solved.answers, std::vector<std::string>(matches.begin(), matches.begin() + MAX_ANSWERS));
+    EXPECT_EQ(solved.answers,
+              std::vector<std::string>(matches.begin(), matches.begin() + MAX_ANSWERS));
 }
 
 TEST_P(Solver, DamagedRecordsMatchOnlyByTheirFirstNBytes)
@@ -155,7 +156,9 @@ TEST_P(Solver, DamagedRecordsMatchOnlyByTheirFirstNBytes)
     // anything but the word's letters among their first three bytes never
     // match, however close their bytes come to letters.
     WriteDictionary(3, 8,
-                    Records({"TACXXXXXX", "ATC", "C\x80T", "cat", "C!T", "\xC3" "AT"}) +
+                    Records({"TACXXXXXX", "ATC", "C\x80T", "cat", "C!T",
+                             "\xC3"
+                             "AT"}) +
                         std::string("CTAQQ\0QQQ", 9) + std::string("\0CAT\0QQQQ", 9));
     Solved solved = Solve("cat");
     EXPECT_EQ(solved.result, RESULT_OK);
@@ -236,14 +239,17 @@ TEST_P(Solver, QuickTestKeepsExactlyTheLetterCountAnswersOnAnyBytes)
     const char *words[] = {"DOTE", "DUET", "TEA", "DANGER", "LISTENED", "QUEUES"};
     const int32_t block = DICT_BLOCK_RECORDS;
     uint32_t state = 12345;
-    auto next = [&state] { state = state * 1103515245u + 12345u; return state >> 16; };
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
     for (size_t k = 0; k < sizeof words / sizeof words[0]; k++) {
         std::string word = words[k];
         // A different last part-block for each word.
         const int32_t count = 2 * block + 5 + 3 * (int32_t)k;
-        const int32_t planted[MAX_ANSWERS] = {0,         block - 3, block - 2, block - 1, block,
-                                              2 * block - 1, 2 * block, count - 3, count - 2,
-                                              count - 1};
+        const int32_t planted[MAX_ANSWERS] = {0,         block - 3,     block - 2, block - 1,
+                                              block,     2 * block - 1, 2 * block, count - 3,
+                                              count - 2, count - 1};
         size_t n = word.size();
         std::string records;
         std::vector<std::string> expected;
@@ -259,12 +265,12 @@ TEST_P(Solver, QuickTestKeepsExactlyTheLetterCountAnswersOnAnyBytes)
                 size_t spot = next() % n;
                 unsigned char spoilt = (unsigned char)record[spot];
                 switch (next() % 6) {
-                case 0: spoilt ^= 0x20; break;                      // lower case
-                case 1: spoilt ^= 0x10; break;                      // same low bits, other row
+                case 0: spoilt ^= 0x20; break;  // lower case
+                case 1: spoilt ^= 0x10; break;  // same low bits, other row
                 case 2: spoilt |= 0x80; break;
                 case 3: spoilt = 0; break;
                 case 4: spoilt = (unsigned char)(next() % 0x40); break;  // at most '?'
-                default: {                                          // one letter too many
+                default: {                                               // one letter too many
                     size_t other = (spot + 1) % n;
                     while (record[other] == record[spot])
                         other = (other + 1) % n;

@@ -17,16 +17,16 @@ QAccessibleInterface *Factory(const QString &, QObject *object)
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
-    if (IsCaptionBar(object))   // a group named by the title, holding the caption's boxes
+    if (IsCaptionBar(object))  // a group named by the title, holding the caption's boxes
         return new QAccessibleWidget(widget, QAccessible::Grouping);
     if (!IsFrame(object))
         return nullptr;
     HWND hwnd = FromWidget(object);
     if (!hwnd)
         return nullptr;
-    QAccessible::Role role = hwnd->alert ? QAccessible::AlertMessage
+    QAccessible::Role role = hwnd->alert                             ? QAccessible::AlertMessage
                              : (hwnd->isDialog && hwnd->cls->system) ? QAccessible::Dialog
-                                                                      : QAccessible::Window;
+                                                                     : QAccessible::Window;
     return new QAccessibleWidget(widget, role);
 }
 

@@ -14,8 +14,16 @@ TEST(DialogAccessibility, FieldsAreNamedByTheLabelsBesideThem)
         int id;
         const char *name;
     } cases[] = {
-        {24, "1"}, {25, "2"}, {26, "3"}, {27, "4"}, {36, "Min Word Length:"}, {37, "Max Word Length:"},
-        {42, "Elapsed Time:"}, {28, "1"}, {31, "4"}, {23, "Solve"},
+        {24, "1"},
+        {25, "2"},
+        {26, "3"},
+        {27, "4"},
+        {36, "Min Word Length:"},
+        {37, "Max Word Length:"},
+        {42, "Elapsed Time:"},
+        {28, "1"},
+        {31, "4"},
+        {23, "Solve"},
     };
     HWND main = CreateMainDialog();
     for (const auto &c : cases) {
@@ -23,7 +31,7 @@ TEST(DialogAccessibility, FieldsAreNamedByTheLabelsBesideThem)
         ASSERT_NE(control, nullptr);
         QString name = control->widget->accessibleName();
         if (name.isEmpty())
-            name = control->widget->property("text").toString();   // buttons go by their text
+            name = control->widget->property("text").toString();  // buttons go by their text
         EXPECT_EQ(name.toStdString(), c.name) << c.id;
         EXPECT_EQ(control->widget->objectName().toStdString(), "id" + std::to_string(c.id));
     }

@@ -24,14 +24,14 @@ const QColor InactiveCaptionColor(0xFF, 0xFF, 0xFF);
 
 int QtDepth = 0;
 
-static const int SYSTEM_FONT_PIXELS = 12;   // gives 8 x 14 dialog base units
+static const int SYSTEM_FONT_PIXELS = 12;  // gives 8 x 14 dialog base units
 static const int PROGRAM_NAME_SIZE = 256;
 
-static QApplication *App;                   // null until first use
-static int AppArgc = 1;                     // QApplication keeps references to both
+static QApplication *App;  // null until first use
+static int AppArgc = 1;    // QApplication keeps references to both
 static char AppName[PROGRAM_NAME_SIZE] = "unmuddle";
 static char *AppArgv[] = {AppName, nullptr};
-static QTimer *WakeTimer;                   // ends a wait when the next timer falls due
+static QTimer *WakeTimer;  // ends a wait when the next timer falls due
 
 void SetProgramArguments(int argc, char **argv)
 {
@@ -126,13 +126,13 @@ void EnsureQt()
     QApplication::setPalette(ClassicPalette());
     QApplication::setFont(SystemFont());
     QApplication::setQuitOnLastWindowClosed(false);
-    App->setStyleSheet(QStringLiteral(
-        "QMenu { background: white; border: 1px solid black; padding: 1px; }"
-        "QMenu::item { padding: 2px 24px 2px 16px; color: black; }"
-        "QMenu::item:selected { background: #000080; color: white; }"
-        "QMenu::item:disabled { color: #808080; }"
-        "QMenu::item:disabled:selected { background: #000080; color: #808080; }"
-        "QMenu::separator { height: 1px; background: black; margin: 3px 1px; }"));
+    App->setStyleSheet(
+        QStringLiteral("QMenu { background: white; border: 1px solid black; padding: 1px; }"
+                       "QMenu::item { padding: 2px 24px 2px 16px; color: black; }"
+                       "QMenu::item:selected { background: #000080; color: white; }"
+                       "QMenu::item:disabled { color: #808080; }"
+                       "QMenu::item:disabled:selected { background: #000080; color: #808080; }"
+                       "QMenu::separator { height: 1px; background: black; margin: 3px 1px; }"));
     WakeTimer = new QTimer;
     WakeTimer->setSingleShot(true);
     WakeTimer->setTimerType(Qt::PreciseTimer);

@@ -134,15 +134,16 @@ QWidget *CreateButtonWidget(HWND hwnd, QWidget *parent)
         auto *group = new ClassicGroupBox(parent);
         group->setTitle(FromBytes(hwnd->text));
         group->setFocusPolicy(Qt::NoFocus);
-        group->lower();   // under the controls it frames, as on Windows
+        group->lower();  // under the controls it frames, as on Windows
         return group;
     }
     // Check boxes and radio buttons are not supported: made as push buttons.
     auto *button = new ClassicButton(hwnd, parent);
     button->setText(FromBytes(hwnd->text));
-    button->setFocusPolicy(Qt::ClickFocus);   // Tab is the dialog manager's
+    button->setFocusPolicy(Qt::ClickFocus);  // Tab is the dialog manager's
     button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, button, [hwnd] { NotifyParent(hwnd, BN_CLICKED); });
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [hwnd] { NotifyParent(hwnd, BN_CLICKED); });
     return button;
 }
 
@@ -153,7 +154,9 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     case WM_GETDLGCODE:
         if (!push)
             return DLGC_STATIC;
-        return DLGC_BUTTON | ((hwnd->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
+        return DLGC_BUTTON |
+               ((hwnd->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON
+                                                                : DLGC_UNDEFPUSHBUTTON);
     case WM_SETTEXT:
         hwnd->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
         SetText(hwnd, FromBytes(hwnd->text));
@@ -164,7 +167,7 @@ LRESULT CALLBACK ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_KEYUP:
         if (wParam == VK_APPS)
-            break;   // DefWindowProc makes it WM_CONTEXTMENU
+            break;  // DefWindowProc makes it WM_CONTEXTMENU
         if (push && wParam == VK_SPACE && push->isDown()) {
             push->setDown(false);
             NotifyParent(hwnd, BN_CLICKED);

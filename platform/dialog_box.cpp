@@ -21,7 +21,7 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner)
     MSG msg;
     while (Live(dialog) && !dialog->ended) {
         if (!GetMessageA(&msg, nullptr, 0, 0)) {
-            PostQuitMessage(int(msg.wParam));   // the outer loop ends too
+            PostQuitMessage(int(msg.wParam));  // the outer loop ends too
             break;
         }
         if (!IsDialogMessageA(dialog, &msg)) {
@@ -44,7 +44,8 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner)
     return result;
 }
 
-INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM param)
+INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc,
+                               LPARAM param)
 {
     const ResDialog *dlg = FindTemplate(name);
     if (!dlg) {
@@ -65,6 +66,6 @@ BOOL WINAPI EndDialog(HWND hDlg, INT_PTR result)
         return FALSE;
     w->ended = true;
     w->result = result;
-    PostMessageA(w, WM_NULL, 0, 0);   // a loop asleep in GetMessage looks again
+    PostMessageA(w, WM_NULL, 0, 0);  // a loop asleep in GetMessage looks again
     return TRUE;
 }

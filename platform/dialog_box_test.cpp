@@ -17,9 +17,7 @@ int AboutInits;
 INT_PTR CALLBACK AboutProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM)
 {
     switch (msg) {
-    case WM_INITDIALOG:
-        ++AboutInits;
-        return TRUE;
+    case WM_INITDIALOG: ++AboutInits; return TRUE;
     case WM_COMMAND:
         AboutCommands.push_back(wParam);
         if (LOWORD(wParam) == IDOK) {
@@ -82,15 +80,11 @@ TEST_F(ModalDialog, OwnerTicksInsideTheBoxAndOnlyOkClosesIt)
             box = GetActiveWindow();
             ownerDisabled = !IsWindowEnabled(main);
             focusInBox = GetDlgCtrlID(GetFocus());
-            PressKey(VK_ESCAPE);   // IDCANCEL: the box stays
+            PressKey(VK_ESCAPE);  // IDCANCEL: the box stays
             TestNow += 1000;
             break;
-        case 1:
-            TestNow += 1000;
-            break;
-        default:
-            PressKey(VK_RETURN);
-            break;
+        case 1: TestNow += 1000; break;
+        default: PressKey(VK_RETURN); break;
         }
     };
     AboutCommands.clear();
@@ -99,8 +93,9 @@ TEST_F(ModalDialog, OwnerTicksInsideTheBoxAndOnlyOkClosesIt)
     EXPECT_EQ(RunAbout(), 0);
     EXPECT_EQ(AboutInits, 1);
     EXPECT_TRUE(ownerDisabled);
-    EXPECT_EQ(focusInBox, IDOK);   // the first tab stop, as WM_INITDIALOG returned TRUE
-    EXPECT_EQ(AboutCommands, (std::vector<WPARAM>{MAKEWPARAM(IDCANCEL, BN_CLICKED), MAKEWPARAM(IDOK, BN_CLICKED)}));
+    EXPECT_EQ(focusInBox, IDOK);  // the first tab stop, as WM_INITDIALOG returned TRUE
+    EXPECT_EQ(AboutCommands, (std::vector<WPARAM>{MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                                                  MAKEWPARAM(IDOK, BN_CLICKED)}));
     EXPECT_EQ(ticksAtStep, (std::vector<int>{0, 1, 2}));
     EXPECT_FALSE(IsWindow(box));
     EXPECT_TRUE(IsWindowEnabled(main));

@@ -75,7 +75,7 @@ LRESULT WINAPI DefDlgProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (!w)
         return 0;
     if (w->dlgProc) {
-        ++w->busy;   // held across the call so the record outlives a DestroyWindow in it
+        ++w->busy;  // held across the call so the record outlives a DestroyWindow in it
         INT_PTR handled = w->dlgProc(w, msg, wParam, lParam);
         bool alive = Live(hwnd) != nullptr;
         if (--w->busy == 0 && w->dead)
@@ -117,13 +117,13 @@ LRESULT WINAPI DefDlgProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                 return MAKELRESULT(c->id, DC_HASDEFID);
         return 0;
     case WM_NEXTDLGCTL: {
-        HWND target = LOWORD(lParam) ? HWND(wParam) : GetNextDlgTabItem(w, FocusInDialog(w), wParam != 0);
+        HWND target =
+            LOWORD(lParam) ? HWND(wParam) : GetNextDlgTabItem(w, FocusInDialog(w), wParam != 0);
         if (target && Live(target))
             FocusControl(target);
         return 0;
     }
-    case WM_INITDIALOG:
-        return 0;
+    case WM_INITDIALOG: return 0;
     }
     return DefWindowProcA(w, msg, wParam, lParam);
 }
@@ -147,7 +147,7 @@ HWND WINAPI GetNextDlgTabItem(HWND hDlg, HWND hCtl, BOOL previous)
     int n = int(c.size());
     int at = IndexOfChild(d, hCtl);
     if (at < 0)
-        at = previous ? 0 : n - 1;   // so the first step lands on an end
+        at = previous ? 0 : n - 1;  // so the first step lands on an end
     for (int step = 1; step <= n; ++step) {
         int i = ((at + (previous ? -step : step)) % n + n) % n;
         HWND w = c[size_t(i)];
@@ -208,7 +208,8 @@ BOOL WINAPI IsDialogMessageA(HWND hDlg, LPMSG msg)
                 if (code & DLGC_WANTARROWS)
                     break;
                 if (HWND focus = FocusInDialog(d)) {
-                    HWND next = GetNextDlgGroupItem(d, focus, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+                    HWND next = GetNextDlgGroupItem(d, focus,
+                                                    msg->wParam == VK_LEFT || msg->wParam == VK_UP);
                     if (next && next != focus)
                         FocusControl(next);
                 }
@@ -220,9 +221,7 @@ BOOL WINAPI IsDialogMessageA(HWND hDlg, LPMSG msg)
                 else
                     SendCommand(d, DefaultButtonId(d));
                 return TRUE;
-            case VK_ESCAPE:
-                SendCommand(d, IDCANCEL);
-                return TRUE;
+            case VK_ESCAPE: SendCommand(d, IDCANCEL); return TRUE;
             }
         }
     }

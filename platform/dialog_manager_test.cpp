@@ -40,8 +40,8 @@ bool RunningUnderWine()
 #endif
 }
 
-#define SKIP_MAIN_WINDOW_TAB_UNDER_WINE()                                                     \
-    if (RunningUnderWine())                                                                   \
+#define SKIP_MAIN_WINDOW_TAB_UNDER_WINE()                                                          \
+    if (RunningUnderWine())                                                                        \
     GTEST_SKIP() << "Wine leaves Tab to a procedure that is not DefDlgProc (WM_NEXTDLGCTL)"
 
 TEST(DialogKeys, TabVisitsTabStopsInTemplateOrderSkippingDisabledAndWraps)
@@ -50,7 +50,7 @@ TEST(DialogKeys, TabVisitsTabStopsInTemplateOrderSkippingDisabledAndWraps)
     HWND main = CreateMainDialog();
     ShowWindow(main, SW_SHOWNORMAL);
     Pump(main);
-    ASSERT_EQ(FocusId(), 24);   // the window procedure's choice on WM_SETFOCUS
+    ASSERT_EQ(FocusId(), 24);  // the window procedure's choice on WM_SETFOCUS
     SetFocus(GetDlgItem(main, 23));
     EXPECT_EQ(TabIds(main, 9), (std::vector<int>{24, 25, 26, 27, 32, 36, 37, 23, 24}));
     DestroyWindow(main);
@@ -86,15 +86,15 @@ INT_PTR CALLBACK KeysProc(HWND, UINT msg, WPARAM wParam, LPARAM)
 struct KeyCase {
     int focusId;
     int vk;
-    WPARAM command;   // what reaches the dialog procedure
+    WPARAM command;  // what reaches the dialog procedure
 };
 
 TEST(DialogKeys, EnterEscapeAndSpaceGiveTheirCommands)
 {
     const KeyCase cases[] = {
-        {201, VK_RETURN, MAKEWPARAM(203, BN_CLICKED)},      // the default push button
+        {201, VK_RETURN, MAKEWPARAM(203, BN_CLICKED)},  // the default push button
         {201, VK_ESCAPE, MAKEWPARAM(IDCANCEL, BN_CLICKED)},
-        {202, VK_RETURN, MAKEWPARAM(203, BN_CLICKED)},      // SetFocus lends it no default role
+        {202, VK_RETURN, MAKEWPARAM(203, BN_CLICKED)},  // SetFocus lends it no default role
         {202, VK_SPACE, MAKEWPARAM(202, BN_CLICKED)},
         {203, VK_SPACE, MAKEWPARAM(203, BN_CLICKED)},
     };
@@ -102,7 +102,7 @@ TEST(DialogKeys, EnterEscapeAndSpaceGiveTheirCommands)
     ASSERT_NE(dialog, nullptr);
     ShowWindow(dialog, SW_SHOWNORMAL);
     Pump(dialog);
-    EXPECT_EQ(FocusId(), 201);   // WM_INITDIALOG said TRUE: the first tab stop
+    EXPECT_EQ(FocusId(), 201);  // WM_INITDIALOG said TRUE: the first tab stop
     for (const KeyCase &c : cases) {
         SetFocus(GetDlgItem(dialog, c.focusId));
         DialogCommands.clear();
@@ -116,13 +116,13 @@ TEST(DialogKeys, EnterEscapeAndSpaceGiveTheirCommands)
 TEST(DialogKeys, TabLendsThePushButtonItReachesTheDefaultRoleForEnter)
 {
     const struct {
-        int focusId;      // after the Tab
-        WPARAM command;   // what Enter then sends
+        int focusId;     // after the Tab
+        WPARAM command;  // what Enter then sends
     } steps[] = {
         {202, MAKEWPARAM(202, BN_CLICKED)},
         {203, MAKEWPARAM(203, BN_CLICKED)},
         {IDCANCEL, MAKEWPARAM(IDCANCEL, BN_CLICKED)},
-        {201, MAKEWPARAM(203, BN_CLICKED)},   // back in the field: the dialog's own default again
+        {201, MAKEWPARAM(203, BN_CLICKED)},  // back in the field: the dialog's own default again
     };
     HWND dialog = CreateDialog(GetModuleHandle(NULL), "keys", NULL, KeysProc);
     ASSERT_NE(dialog, nullptr);
@@ -133,7 +133,8 @@ TEST(DialogKeys, TabLendsThePushButtonItReachesTheDefaultRoleForEnter)
         PressKey(VK_TAB);
         Pump(dialog);
         ASSERT_EQ(FocusId(), step.focusId);
-        EXPECT_EQ(SendMessage(dialog, DM_GETDEFID, 0, 0), MAKELRESULT(203, DC_HASDEFID)) << step.focusId;
+        EXPECT_EQ(SendMessage(dialog, DM_GETDEFID, 0, 0), MAKELRESULT(203, DC_HASDEFID))
+            << step.focusId;
         DialogCommands.clear();
         PressKey(VK_RETURN);
         Pump(dialog);
@@ -166,7 +167,8 @@ TEST(DialogKeys, TypedCharactersStillReachTheField)
     char text[9];
     EXPECT_EQ(GetDlgItemText(main, 24, text, sizeof text), 4u);
     EXPECT_STREQ(text, "list");
-    EXPECT_NE(std::find(Log.commands.begin(), Log.commands.end(), MAKEWPARAM(24, EN_CHANGE)), Log.commands.end());
+    EXPECT_NE(std::find(Log.commands.begin(), Log.commands.end(), MAKEWPARAM(24, EN_CHANGE)),
+              Log.commands.end());
     DestroyWindow(main);
 }
 

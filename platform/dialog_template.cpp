@@ -17,7 +17,7 @@ namespace {
 
 const char AVERAGE_WIDTH_TEXT[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 const int AVERAGE_WIDTH_CHARS = 52;
-const int SCREEN_DPI = 96;   // points to pixels, as Windows at normal size
+const int SCREEN_DPI = 96;  // points to pixels, as Windows at normal size
 const int RESOURCE_NAME_SIZE = 16;
 
 // a * b / c rounded half away from zero, as Windows' MulDiv.
@@ -116,7 +116,7 @@ HWND BuildDialog(HINSTANCE instance, const ResDialog *dlg, HWND owner, DLGPROC p
     DWORD style = dlg->style & ~DWORD(WS_VISIBLE);
     DWORD exStyle = (dlg->style & DS_MODALFRAME) ? DWORD(WS_EX_DLGMODALFRAME) : 0;
     if (!(style & (WS_CHILD | WS_POPUP)))
-        style |= WS_CAPTION;   // as CreateWindowEx will make it
+        style |= WS_CAPTION;  // as CreateWindowEx will make it
     QFont font = TemplateFont(dlg);
     BaseUnits units = BaseUnitsOf(font);
     QRect client = DialogToPixels(units, dlg->x, dlg->y, dlg->cx, dlg->cy);
@@ -124,9 +124,9 @@ HWND BuildDialog(HINSTANCE instance, const ResDialog *dlg, HWND owner, DLGPROC p
         client.translate(ClientRectOf(owner).topLeft());
     QRect frame = FrameRectForClient(style, exStyle, client);
 
-    HWND hwnd = CreateWindowExA(exStyle, dlg->className ? dlg->className : "#32770", dlg->caption, style,
-                                frame.x(), frame.y(), frame.width(), frame.height(), owner, nullptr, instance,
-                                reinterpret_cast<LPVOID>(param));
+    HWND hwnd = CreateWindowExA(exStyle, dlg->className ? dlg->className : "#32770", dlg->caption,
+                                style, frame.x(), frame.y(), frame.width(), frame.height(), owner,
+                                nullptr, instance, reinterpret_cast<LPVOID>(param));
     if (!hwnd)
         return nullptr;
     hwnd->isDialog = true;
@@ -138,9 +138,9 @@ HWND BuildDialog(HINSTANCE instance, const ResDialog *dlg, HWND owner, DLGPROC p
     for (int i = 0; i < dlg->itemCount; ++i) {
         const ResDialogItem &item = dlg->items[i];
         QRect r = DialogToPixels(units, item.x, item.y, item.cx, item.cy);
-        HWND control = CreateWindowExA(item.exStyle, item.className, item.text, item.style | WS_CHILD, r.x(),
-                                       r.y(), r.width(), r.height(), hwnd, HMENU(INT_PTR(WORD(item.id))),
-                                       instance, nullptr);
+        HWND control = CreateWindowExA(item.exStyle, item.className, item.text,
+                                       item.style | WS_CHILD, r.x(), r.y(), r.width(), r.height(),
+                                       hwnd, HMENU(INT_PTR(WORD(item.id))), instance, nullptr);
         if (!control) {
             DestroyWindow(hwnd);
             return nullptr;
@@ -159,10 +159,11 @@ void InitDialog(HWND dialog, LPARAM param)
             dialog->defId = c->id;
     HWND first = FirstTabStop(dialog);
     if (SendMessageA(dialog, WM_INITDIALOG, WPARAM(first), param) && first && Live(first))
-        SetFocus(first);   // the dialog is hidden: kept for its activation
+        SetFocus(first);  // the dialog is hidden: kept for its activation
 }
 
-HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc, LPARAM param)
+HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND parent, DLGPROC proc,
+                               LPARAM param)
 {
     const ResDialog *dlg = FindTemplate(name);
     if (!dlg) {

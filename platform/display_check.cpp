@@ -28,7 +28,7 @@ bool XServerAnswers()
 bool WaylandCompositorAnswers()
 {
     if (getenv("WAYLAND_SOCKET"))
-        return true;   // a socket handed over already connected
+        return true;  // a socket handed over already connected
     const char *name = getenv("WAYLAND_DISPLAY");
     if (!name || !*name)
         name = "wayland-0";
@@ -69,7 +69,7 @@ bool DisplayUsable()
         if (end == std::string::npos)
             end = list.size();
         std::string name = list.substr(start, end - start);
-        name = name.substr(0, name.find(':'));   // "wayland:option" carries options
+        name = name.substr(0, name.find(':'));  // "wayland:option" carries options
         if (name.rfind("wayland", 0) == 0) {
             if (WaylandCompositorAnswers())
                 return true;
@@ -86,5 +86,6 @@ bool DisplayUsable()
 
 void PrintNoDisplay(const char *program)
 {
-    fprintf(stderr, "%s: no display to open the window on (set DISPLAY or WAYLAND_DISPLAY)\n", program);
+    fprintf(stderr, "%s: no display to open the window on (set DISPLAY or WAYLAND_DISPLAY)\n",
+            program);
 }

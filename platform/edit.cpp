@@ -9,7 +9,7 @@
 
 #include <utility>
 
-static const int EDIT_DEFAULT_LIMIT = 32767;   // characters, as on Windows
+static const int EDIT_DEFAULT_LIMIT = 32767;  // characters, as on Windows
 
 static QLineEdit *EditOf(HWND hwnd)
 {
@@ -22,14 +22,15 @@ QWidget *CreateEditWidget(HWND hwnd, QWidget *parent)
     DWORD style = hwnd->style;
     Qt::Alignment align = (style & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
     edit->setAlignment(align | Qt::AlignVCenter);
-    edit->setFocusPolicy(Qt::ClickFocus);   // Tab is the dialog manager's
+    edit->setFocusPolicy(Qt::ClickFocus);  // Tab is the dialog manager's
     edit->setContextMenuPolicy(Qt::NoContextMenu);
     edit->setMaxLength(EDIT_DEFAULT_LIMIT);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; padding: 0px 1px;"
-                                       " selection-background-color: #000080; selection-color: white; %1 }"
-                                       "QLineEdit:disabled { color: #808080; }")
-                            .arg((style & WS_BORDER) ? QStringLiteral("border: 1px solid black;")
-                                                     : QStringLiteral("border: none;")));
+    edit->setStyleSheet(
+        QStringLiteral("QLineEdit { background: white; color: black; padding: 0px 1px;"
+                       " selection-background-color: #000080; selection-color: white; %1 }"
+                       "QLineEdit:disabled { color: #808080; }")
+            .arg((style & WS_BORDER) ? QStringLiteral("border: 1px solid black;")
+                                     : QStringLiteral("border: none;")));
     edit->setText(FromBytes(hwnd->text));
     QObject::connect(edit, &QLineEdit::textEdited, edit, [hwnd] {
         NotifyParent(hwnd, EN_UPDATE);
@@ -42,8 +43,7 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     QLineEdit *edit = EditOf(hwnd);
     switch (msg) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_SETTEXT: {
         LPCSTR text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
         hwnd->text = text;
@@ -55,20 +55,15 @@ LRESULT CALLBACK EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_GETTEXT:
         return CopyText(ToBytes(edit->text()), reinterpret_cast<LPSTR>(lParam), int(wParam));
-    case WM_GETTEXTLENGTH:
-        return LRESULT(edit->text().size());
+    case WM_GETTEXTLENGTH: return LRESULT(edit->text().size());
     case WM_KEYDOWN:
     case WM_KEYUP:
         if (msg == WM_KEYUP && wParam == VK_APPS)
-            break;   // DefWindowProc makes it WM_CONTEXTMENU
+            break;  // DefWindowProc makes it WM_CONTEXTMENU
         RedeliverKey(hwnd, msg, wParam, lParam);
         return 0;
-    case WM_CHAR:
-        RedeliverKey(hwnd, msg, wParam, lParam);
-        return 0;
-    case WM_SETFOCUS:
-        NotifyParent(hwnd, EN_SETFOCUS);
-        return 0;
+    case WM_CHAR: RedeliverKey(hwnd, msg, wParam, lParam); return 0;
+    case WM_SETFOCUS: NotifyParent(hwnd, EN_SETFOCUS); return 0;
     case WM_KILLFOCUS:
         edit->deselect();
         NotifyParent(hwnd, EN_KILLFOCUS);

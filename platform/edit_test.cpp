@@ -14,7 +14,8 @@ TEST(EditText, IsCutAtOneLessThanTheBufferSizeAndEnded)
         int size;
         const char *expected;
     } cases[] = {
-        {1, ""}, {2, "A"}, {9, "ABCDEFGH"}, {10, "ABCDEFGHI"}, {11, "ABCDEFGHIJ"}, {20, "ABCDEFGHIJ"},
+        {1, ""},           {2, "A"},           {9, "ABCDEFGH"},
+        {10, "ABCDEFGHI"}, {11, "ABCDEFGHIJ"}, {20, "ABCDEFGHIJ"},
     };
     HWND main = CreateMainDialog();
     SetDlgItemText(main, 24, "ABCDEFGHIJ");
@@ -48,7 +49,8 @@ TEST(EditText, SettingTheTextNotifiesTheParent)
 {
     HWND main = CreateMainDialog();
     SetDlgItemText(main, 26, "x");
-    EXPECT_EQ(Log.commands, (std::vector<WPARAM>{MAKEWPARAM(26, EN_UPDATE), MAKEWPARAM(26, EN_CHANGE)}));
+    EXPECT_EQ(Log.commands,
+              (std::vector<WPARAM>{MAKEWPARAM(26, EN_UPDATE), MAKEWPARAM(26, EN_CHANGE)}));
     DestroyWindow(main);
 }
 

@@ -11,8 +11,8 @@
 HWND FocusHwnd;
 HWND ActiveHwnd;
 
-static int MirroringFocus;   // > 0 while the layer moves Qt's focus itself
-static int KeepingQtFocus;   // > 0 while a click's activation runs: Qt's focus stays put
+static int MirroringFocus;  // > 0 while the layer moves Qt's focus itself
+static int KeepingQtFocus;  // > 0 while a click's activation runs: Qt's focus stays put
 
 static void MirrorFocus(HWND hwnd)
 {
@@ -85,7 +85,7 @@ HWND WINAPI SetFocus(HWND hwnd)
     if (old && Live(old))
         SendMessageA(old, WM_KILLFOCUS, WPARAM(w), 0);
     if (FocusHwnd != w || !Live(w))
-        return old;   // the old window's handler moved the focus on
+        return old;  // the old window's handler moved the focus on
     MirrorFocus(w);
     SendMessageA(w, WM_SETFOCUS, WPARAM(old), 0);
     return old;
@@ -101,7 +101,7 @@ static void MirrorActivation(HWND hwnd)
     if (!hwnd->widget || !(hwnd->style & WS_VISIBLE))
         return;
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        hwnd->widget->raise();   // the offscreen platform only complains
+        hwnd->widget->raise();  // the offscreen platform only complains
     hwnd->widget->activateWindow();
 }
 
@@ -126,7 +126,7 @@ HWND WINAPI SetActiveWindow(HWND hwnd)
         return old;
     }
     if (ActiveHwnd != hwnd)
-        return old;   // the old window's handler activated another
+        return old;  // the old window's handler activated another
     BringToFront(hwnd);
     SendMessageA(hwnd, WM_NCACTIVATE, TRUE, 0);
     UpdateCaption(hwnd);
@@ -149,7 +149,7 @@ void FocusRequestFromQt(HWND hwnd)
     if (!Live(hwnd) || MirroringFocus)
         return;
     if (FromWidget(QApplication::focusWidget()) != hwnd)
-        return;   // Qt has moved on since
+        return;  // Qt has moved on since
     if (TopLevelDisabled(hwnd))
         return;
     SetFocus(hwnd);
@@ -175,11 +175,12 @@ void ActivationFromQt(HWND hwnd, bool active)
             return;
         }
         HWND clicked = FromWidget(QApplication::focusWidget());
-        ActivateAround(hwnd, clicked && clicked != hwnd && TopLevelOf(clicked) == hwnd ? clicked : nullptr);
+        ActivateAround(hwnd, clicked && clicked != hwnd && TopLevelOf(clicked) == hwnd ? clicked
+                                                                                       : nullptr);
         if (clicked && Live(clicked) && FocusHwnd != clicked && ActiveHwnd == hwnd)
             SetFocus(clicked);
     } else if (ActiveHwnd == hwnd && (!qtActive || !FromWidget(qtActive))) {
-        SetActiveWindow(nullptr);   // another program took the input
+        SetActiveWindow(nullptr);  // another program took the input
     }
 }
 

@@ -17,7 +17,8 @@ void SendButton(QWidget *widget, QEvent::Type type)
 {
     const QPointF at = QRectF(widget->rect()).center();
     QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -27,7 +28,7 @@ TEST(Focus, AClickThatActivatesTheWindowPressesTheButtonClicked)
     ShowWindow(main, SW_SHOWNORMAL);
     Pump(main);
     ASSERT_EQ(GetDlgCtrlID(GetFocus()), 24);
-    SetActiveWindow(NULL);   // another program took the input
+    SetActiveWindow(NULL);  // another program took the input
     Pump(main);
     ASSERT_EQ(GetFocus(), nullptr);
 

@@ -19,13 +19,14 @@
 
 namespace {
 
-const int CAPTION_HEIGHT = 18;    // pixels, the line under it not counted
-const int DIALOG_FRAME = 4;       // modal dialog frame: black, colour, colour, black
+const int CAPTION_HEIGHT = 18;  // pixels, the line under it not counted
+const int DIALOG_FRAME = 4;     // modal dialog frame: black, colour, colour, black
 const int THIN_FRAME = 1;
 
 int FrameWidth(DWORD style, DWORD exStyle)
 {
-    if ((exStyle & WS_EX_DLGMODALFRAME) || (style & WS_CAPTION) == WS_DLGFRAME || (style & WS_THICKFRAME))
+    if ((exStyle & WS_EX_DLGMODALFRAME) || (style & WS_CAPTION) == WS_DLGFRAME ||
+        (style & WS_THICKFRAME))
         return DIALOG_FRAME;
     return (style & WS_BORDER) ? THIN_FRAME : 0;
 }
@@ -65,7 +66,8 @@ enum class BoxKind { Menu, Minimize, Maximize };
 // One of the caption's boxes, a button to accessibility as well.
 class CaptionBox : public QAbstractButton {
 public:
-    CaptionBox(HWND hwnd, BoxKind kind, QWidget *parent) : QAbstractButton(parent), hwnd(hwnd), kind(kind)
+    CaptionBox(HWND hwnd, BoxKind kind, QWidget *parent)
+        : QAbstractButton(parent), hwnd(hwnd), kind(kind)
     {
         setFocusPolicy(Qt::NoFocus);
         setFixedSize(CAPTION_HEIGHT, CAPTION_HEIGHT);
@@ -79,7 +81,8 @@ public:
             });
         } else {
             connect(this, &QAbstractButton::clicked, this, [this] {
-                QueueInput(this->hwnd, WM_SYSCOMMAND, this->kind == BoxKind::Minimize ? SC_MINIMIZE : SC_MAXIMIZE, 0);
+                QueueInput(this->hwnd, WM_SYSCOMMAND,
+                           this->kind == BoxKind::Minimize ? SC_MINIMIZE : SC_MAXIMIZE, 0);
             });
         }
     }
@@ -100,7 +103,8 @@ protected:
             return;
         }
         bool down = isDown();
-        QColor light = down ? ShadowColor : QColor(Qt::white), dark = down ? QColor(Qt::white) : ShadowColor;
+        QColor light = down ? ShadowColor : QColor(Qt::white),
+               dark = down ? QColor(Qt::white) : ShadowColor;
         FillHLine(p, 0, r.width() - 2, 0, light);
         FillVLine(p, 0, 0, r.height() - 2, light);
         FillHLine(p, 1, r.width() - 1, r.height() - 1, dark);
@@ -163,8 +167,10 @@ protected:
         QPainter p(this);
         bool active = Active(hwnd);
         int left = menuBox ? CAPTION_HEIGHT + 1 : 0;
-        int right = width() - ((minBox ? CAPTION_HEIGHT + 1 : 0) + (maxBox ? CAPTION_HEIGHT + 1 : 0));
-        p.fillRect(QRect(0, 0, width(), CAPTION_HEIGHT), active ? CaptionColor : InactiveCaptionColor);
+        int right =
+            width() - ((minBox ? CAPTION_HEIGHT + 1 : 0) + (maxBox ? CAPTION_HEIGHT + 1 : 0));
+        p.fillRect(QRect(0, 0, width(), CAPTION_HEIGHT),
+                   active ? CaptionColor : InactiveCaptionColor);
         FillHLine(p, 0, width() - 1, CAPTION_HEIGHT, Qt::black);
         if (menuBox)
             FillVLine(p, CAPTION_HEIGHT, 0, CAPTION_HEIGHT - 1, Qt::black);
@@ -175,8 +181,9 @@ protected:
         p.setPen(active ? Qt::white : Qt::black);
         p.setFont(SystemFont());
         QRect title(left, 0, right - left, CAPTION_HEIGHT);
-        p.drawText(title, Qt::AlignCenter | Qt::TextSingleLine,
-                   p.fontMetrics().elidedText(FromBytes(hwnd->text), Qt::ElideRight, title.width() - 4));
+        p.drawText(
+            title, Qt::AlignCenter | Qt::TextSingleLine,
+            p.fontMetrics().elidedText(FromBytes(hwnd->text), Qt::ElideRight, title.width() - 4));
     }
 
     void mousePressEvent(QMouseEvent *event) override
@@ -195,10 +202,7 @@ protected:
             window()->move(event->globalPosition().toPoint() - offset);
     }
 
-    void mouseReleaseEvent(QMouseEvent *) override
-    {
-        dragging = false;
-    }
+    void mouseReleaseEvent(QMouseEvent *) override { dragging = false; }
 
 private:
     QWidget *minBox = nullptr;
@@ -230,7 +234,8 @@ static void SkipTaskbar(QWidget *window)
     const xcb_atom_t state = atom("_NET_WM_STATE"), skip = atom("_NET_WM_STATE_SKIP_TASKBAR");
     if (state == XCB_ATOM_NONE || skip == XCB_ATOM_NONE)
         return;
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), state, XCB_ATOM_ATOM, 32, 1, &skip);
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, xcb_window_t(window->winId()), state,
+                        XCB_ATOM_ATOM, 32, 1, &skip);
     xcb_flush(c);
 }
 
@@ -250,7 +255,7 @@ public:
     HWND hwnd;
     QWidget *client;
     CaptionBar *caption = nullptr;
-    HICON shownIcon = nullptr;   // the icon the desktop was given last
+    HICON shownIcon = nullptr;  // the icon the desktop was given last
 
 protected:
     void resizeEvent(QResizeEvent *) override
@@ -282,7 +287,8 @@ protected:
         QRect r = rect();
         p.fillRect(r, Qt::black);
         if (b == DIALOG_FRAME) {
-            p.fillRect(r.adjusted(1, 1, -1, -1), Active(hwnd) ? CaptionColor : InactiveCaptionColor);
+            p.fillRect(r.adjusted(1, 1, -1, -1),
+                       Active(hwnd) ? CaptionColor : InactiveCaptionColor);
             p.fillRect(r.adjusted(b - 1, b - 1, 1 - b, 1 - b), Qt::black);
         }
     }
@@ -309,7 +315,7 @@ static void ShowTitleAndIcon(FrameWidget *frame)
     QString title = FromBytes(hwnd->text);
     if (frame->windowTitle() != title) {
         frame->setWindowTitle(title);
-        frame->setWindowIconText(title);   // what a task bar shows beside the icon
+        frame->setWindowIconText(title);  // what a task bar shows beside the icon
     }
     if (hwnd->icon && hwnd->icon != frame->shownIcon) {
         frame->setWindowIcon(DesktopIcon(hwnd->icon));

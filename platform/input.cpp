@@ -21,14 +21,14 @@ struct KeyPair {
 };
 
 const KeyPair KeyTable[] = {
-    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB}, {Qt::Key_Backtab, VK_TAB},
-    {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Shift, VK_SHIFT},
-    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU}, {Qt::Key_Pause, VK_PAUSE},
+    {Qt::Key_Backspace, VK_BACK},   {Qt::Key_Tab, VK_TAB},       {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Return, VK_RETURN},    {Qt::Key_Enter, VK_RETURN},  {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL},  {Qt::Key_Alt, VK_MENU},      {Qt::Key_Pause, VK_PAUSE},
     {Qt::Key_CapsLock, VK_CAPITAL}, {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Space, VK_SPACE},
-    {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_End, VK_END},
-    {Qt::Key_Home, VK_HOME}, {Qt::Key_Left, VK_LEFT}, {Qt::Key_Up, VK_UP},
-    {Qt::Key_Right, VK_RIGHT}, {Qt::Key_Down, VK_DOWN}, {Qt::Key_Insert, VK_INSERT},
-    {Qt::Key_Delete, VK_DELETE}, {Qt::Key_Menu, VK_APPS},
+    {Qt::Key_PageUp, VK_PRIOR},     {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_End, VK_END},
+    {Qt::Key_Home, VK_HOME},        {Qt::Key_Left, VK_LEFT},     {Qt::Key_Up, VK_UP},
+    {Qt::Key_Right, VK_RIGHT},      {Qt::Key_Down, VK_DOWN},     {Qt::Key_Insert, VK_INSERT},
+    {Qt::Key_Delete, VK_DELETE},    {Qt::Key_Menu, VK_APPS},
 };
 
 // Punctuation on a US keyboard, unshifted and shifted, and its VK_OEM_* code.
@@ -39,14 +39,14 @@ struct OemKey {
 };
 
 const OemKey OemTable[] = {
-    {';', ':', 0xBA}, {'=', '+', 0xBB}, {',', '<', 0xBC}, {'-', '_', 0xBD},
-    {'.', '>', 0xBE}, {'/', '?', 0xBF}, {'`', '~', 0xC0}, {'[', '{', 0xDB},
+    {';', ':', 0xBA},  {'=', '+', 0xBB}, {',', '<', 0xBC},  {'-', '_', 0xBD},
+    {'.', '>', 0xBE},  {'/', '?', 0xBF}, {'`', '~', 0xC0},  {'[', '{', 0xDB},
     {'\\', '|', 0xDC}, {']', '}', 0xDD}, {'\'', '"', 0xDE},
 };
 
 const char ShiftedDigits[] = ")!@#$%^&*(";
 
-const int RECENT_KEY_COUNT = 16;   // key messages taken from the queue and not yet dispatched
+const int RECENT_KEY_COUNT = 16;  // key messages taken from the queue and not yet dispatched
 
 struct RecentKey {
     MSG msg;
@@ -110,7 +110,7 @@ void QueueKey(HWND hwnd, const QKeyEvent *k)
 {
     bool press = k->type() == QEvent::KeyPress;
     if (!press && k->isAutoRepeat())
-        return;   // Windows repeats the key-down only
+        return;  // Windows repeats the key-down only
     int vk = VkFromQtKey(k->key());
     bool alt = k->modifiers() & Qt::AltModifier;
     bool ctrl = k->modifiers() & Qt::ControlModifier;
@@ -123,9 +123,9 @@ void QueueKey(HWND hwnd, const QKeyEvent *k)
         lParam |= 1u << 30;
     if (!press)
         lParam |= 1u << 31;
-    auto copy = std::make_shared<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->nativeScanCode(),
-                                            k->nativeVirtualKey(), k->nativeModifiers(), k->text(),
-                                            k->isAutoRepeat(), k->count());
+    auto copy = std::make_shared<QKeyEvent>(
+        k->type(), k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
+        k->nativeModifiers(), k->text(), k->isAutoRepeat(), k->count());
     QueueInput(hwnd, msg, WPARAM(vk), LPARAM(lParam), std::move(copy));
 }
 
@@ -146,9 +146,7 @@ public:
             return true;
         }
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            EndKeyboardMove();
-            [[fallthrough]];
+        case QEvent::MouseButtonDblClick: EndKeyboardMove(); [[fallthrough]];
         case QEvent::MouseButtonRelease:
         case QEvent::Wheel:
         case QEvent::Shortcut: {
@@ -180,8 +178,7 @@ public:
                 QueueInput(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
             return true;
         }
-        default:
-            return false;
+        default: return false;
         }
     }
 };
@@ -206,8 +203,8 @@ void SetCurrentKeyEvent(const QKeyEvent *event)
 
 static bool SameMsg(const MSG &a, const MSG &b)
 {
-    return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam &&
-           a.time == b.time;
+    return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam &&
+           a.lParam == b.lParam && a.time == b.time;
 }
 
 void RememberKeyEvent(const MSG *msg, std::shared_ptr<QKeyEvent> event)
@@ -241,7 +238,7 @@ void UpdateKeyState(const MSG *msg, const QKeyEvent *event)
     BYTE &state = KeyState[msg->wParam & 0xFF];
     if (down) {
         if (!(state & 0x80))
-            state ^= 0x01;   // the toggle bit, as for Caps Lock
+            state ^= 0x01;  // the toggle bit, as for Caps Lock
         state |= 0x80;
     } else {
         state &= BYTE(~0x80);
@@ -261,7 +258,7 @@ int CharFromKey(const MSG *msg)
         if (text.isEmpty())
             return -1;
         ushort c = text.at(0).unicode();
-        return c <= 0xFF ? int(c) : '?';   // text is Latin-1
+        return c <= 0xFF ? int(c) : '?';  // text is Latin-1
     }
     int vk = int(msg->wParam);
     bool shift = KeyDown(VK_SHIFT);
@@ -305,7 +302,7 @@ void RedeliverKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             QKeyEvent e(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
             SendToWidget(widget, &e);
         }
-        return;   // other control characters did their work as keys
+        return;  // other control characters did their work as keys
     }
     bool press = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
     if (!press && msg != WM_KEYUP && msg != WM_SYSKEYUP)
@@ -326,13 +323,13 @@ void RedeliverKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (!key || key == Qt::Key_Tab || key == Qt::Key_Backtab)
         return;
     if (press && key == Qt::Key_Backspace)
-        return;   // the WM_CHAR of it erases, as in a Windows edit field
+        return;  // the WM_CHAR of it erases, as in a Windows edit field
     bool printable = !text.isEmpty();
     for (QChar c : text)
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             printable = false;
     if (printable)
-        text.clear();   // the character comes with WM_CHAR
+        text.clear();  // the character comes with WM_CHAR
     QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, key, mods, text, press && repeat);
     SendToWidget(widget, &e);
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-int Programmatic;   // > 0 while the layer itself changes the selection
+int Programmatic;  // > 0 while the layer itself changes the selection
 
 QListWidget *ListOf(HWND hwnd)
 {
@@ -33,13 +33,15 @@ QListWidget *ListOf(HWND hwnd)
 // otherwise equal, and then a string without them comes first.
 
 struct SortChar {
-    uint16_t primary;    // 0: counts only in the last round
-    uint8_t secondary;   // the accent, within one primary weight
-    uint8_t expands;     // a second primary for letters that sort as two, 0 if none
+    uint16_t primary;   // 0: counts only in the last round
+    uint8_t secondary;  // the accent, within one primary weight
+    uint8_t expands;    // a second primary for letters that sort as two, 0 if none
 };
 
 // Symbols in order; the bytes of one entry share a primary weight and take
 // their secondary weights in turn, except case and look-alike pairs joined by '='.
+// Kept as laid out by hand: the symbols in sort order, packed as a table.
+// clang-format off
 const char *const SORT_SYMBOLS[] = {
     " ", "\t", "\xA0", "!", "\"", "#", "$", "%", "&", "(", ")", "*", ",", ".", "/", ":", ";", "?", "@",
     "[", "\\", "]", "^=\x88", "_", "`", "{", "|", "}", "~", "\xA1", "\xA6", "\xA8", "\xAF", "\xB4", "\xB8",
@@ -53,6 +55,7 @@ const char *const SORT_SYMBOLS[] = {
     "p=P", "q=Q", "r=R", "s=S\x9A=\x8A", "t=T", "u=U\xFA=\xDA\xF9=\xD9\xFB=\xDB\xFC=\xDC", "v=V", "w=W", "x=X",
     "y=Y\xFD=\xDD\xFF=\x9F", "z=Z\x9E=\x8E",
 };
+// clang-format on
 
 // Letters that sort as two: the first letter, the second, the accent-like
 // weight that puts the ligature after the two letters written out.
@@ -61,8 +64,8 @@ const struct {
     char first, second;
     uint8_t secondary;
 } SORT_EXPANSIONS[] = {
-    {0xE6, 'a', 'e', 0}, {0xC6, 'a', 'e', 0}, {0x9C, 'o', 'e', 0}, {0x8C, 'o', 'e', 0}, {0xDF, 's', 's', 0},
-    {0xFE, 't', 'h', 0}, {0xDE, 't', 'h', 0}, {0x99, 't', 'm', 1},
+    {0xE6, 'a', 'e', 0}, {0xC6, 'a', 'e', 0}, {0x9C, 'o', 'e', 0}, {0x8C, 'o', 'e', 0},
+    {0xDF, 's', 's', 0}, {0xFE, 't', 'h', 0}, {0xDE, 't', 'h', 0}, {0x99, 't', 'm', 1},
 };
 
 // Counted only in the last round, in this order, then the control characters.
@@ -77,9 +80,10 @@ struct SortTable {
         for (const char *entry : SORT_SYMBOLS) {
             uint8_t secondary = 0;
             for (const char *p = entry; *p; ++p) {
-                if (*p == '=' && p != entry && p[1]) {   // same weights as the byte before
+                if (*p == '=' && p != entry && p[1]) {  // same weights as the byte before
                     ++p;
-                    chars[static_cast<unsigned char>(*p)] = chars[static_cast<unsigned char>(p[-2])];
+                    chars[static_cast<unsigned char>(*p)] =
+                        chars[static_cast<unsigned char>(p[-2])];
                     continue;
                 }
                 if (p != entry)
@@ -112,7 +116,7 @@ const SortTable &Sorting()
 struct SortKey {
     std::vector<uint16_t> primary;
     std::vector<uint8_t> secondary;
-    std::vector<std::pair<int, uint8_t>> ignored;   // (minus the position, weight)
+    std::vector<std::pair<int, uint8_t>> ignored;  // (minus the position, weight)
 };
 
 SortKey KeyOf(const std::string &text)
@@ -208,16 +212,18 @@ QWidget *CreateListBoxWidget(HWND hwnd, QWidget *parent)
 {
     auto *list = new QListWidget(parent);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setFocusPolicy(Qt::ClickFocus);   // Tab is the dialog manager's
+    list->setFocusPolicy(Qt::ClickFocus);  // Tab is the dialog manager's
     list->setContextMenuPolicy(Qt::NoContextMenu);
     list->setUniformItemSizes(true);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setVerticalScrollBarPolicy((hwnd->style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    list->setStyleSheet(QStringLiteral("QListWidget { background: white; color: black; %1 }"
-                                       "QListWidget::item { padding: 0px 1px; border: none; }"
-                                       "QListWidget::item:selected { background: #000080; color: white; }")
-                            .arg((hwnd->style & WS_BORDER) ? QStringLiteral("border: 1px solid black;")
-                                                           : QStringLiteral("border: none;")));
+    list->setVerticalScrollBarPolicy((hwnd->style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                                : Qt::ScrollBarAlwaysOff);
+    list->setStyleSheet(
+        QStringLiteral("QListWidget { background: white; color: black; %1 }"
+                       "QListWidget::item { padding: 0px 1px; border: none; }"
+                       "QListWidget::item:selected { background: #000080; color: white; }")
+            .arg((hwnd->style & WS_BORDER) ? QStringLiteral("border: 1px solid black;")
+                                           : QStringLiteral("border: none;")));
     QObject::connect(list, &QListWidget::currentRowChanged, list, [hwnd](int) {
         if (!Programmatic && (hwnd->style & LBS_NOTIFY))
             NotifyParent(hwnd, LBN_SELCHANGE);
@@ -249,13 +255,13 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
         list->clear();
         --Programmatic;
         return 0;
-    case LB_GETCOUNT:
-        return count;
+    case LB_GETCOUNT: return count;
     case LB_GETTEXT: {
         if (index < 0 || index >= count || !lParam)
             return LB_ERR;
         std::string s = ItemBytes(list, index);
-        memcpy(reinterpret_cast<LPSTR>(lParam), s.c_str(), s.size() + 1);   // the caller sized it by LB_GETTEXTLEN
+        memcpy(reinterpret_cast<LPSTR>(lParam), s.c_str(),
+               s.size() + 1);  // the caller sized it by LB_GETTEXTLEN
         return LRESULT(s.size());
     }
     case LB_GETTEXTLEN:
@@ -265,21 +271,18 @@ LRESULT CALLBACK ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case LB_SETCURSEL:
         if (index < 0 || index >= count) {
             Select(list, -1);
-            return LB_ERR;   // -1 too, as on Windows
+            return LB_ERR;  // -1 too, as on Windows
         }
         Select(list, index);
         return index;
-    case LB_GETCURSEL:
-        return CurrentSelection(list);
-    case LB_FINDSTRINGEXACT:
-        return FindExact(list, index, text());
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case LB_GETCURSEL: return CurrentSelection(list);
+    case LB_FINDSTRINGEXACT: return FindExact(list, index, text());
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_KEYDOWN:
     case WM_KEYUP:
     case WM_CHAR:
         if (msg == WM_KEYUP && wParam == VK_APPS)
-            break;   // DefWindowProc makes it WM_CONTEXTMENU
+            break;  // DefWindowProc makes it WM_CONTEXTMENU
         RedeliverKey(hwnd, msg, wParam, lParam);
         return 0;
     case WM_SETFOCUS:

@@ -28,7 +28,7 @@ struct Seen {
     bool okEnabled = false;
     int role = 0;
     std::string description;
-    bool windowModal = false;        // what the window manager is told
+    bool windowModal = false;  // what the window manager is told
     bool transientForOwner = false;
 };
 
@@ -59,8 +59,9 @@ TEST(MessageBoxes, HelperFindsReadsAndClosesItWhileTheOwnerKeepsTicking)
         seen.role = a->role();
         seen.description = a->text(QAccessible::Description).toStdString();
         seen.windowModal = box->widget->windowModality() == Qt::WindowModal;
-        seen.transientForOwner = box->widget->windowHandle()->transientParent() == main->widget->windowHandle();
-        TestNow += 1000;   // the box's loop should now make the owner's tick
+        seen.transientForOwner =
+            box->widget->windowHandle()->transientParent() == main->widget->windowHandle();
+        TestNow += 1000;  // the box's loop should now make the owner's tick
     };
     MainHook = [&](HWND, UINT msg, WPARAM, LPARAM) {
         if (msg == WM_TIMER && Log.ticks == 2)
@@ -71,7 +72,8 @@ TEST(MessageBoxes, HelperFindsReadsAndClosesItWhileTheOwnerKeepsTicking)
     };
     PostMessage(helper, LOOK, 0, 0);
     int focusBefore = Log.setFocus;
-    int result = MessageBox(main, "Word 2 contains non-alphabetic characters", "Un-Muddle", MB_OK | MB_ICONHAND);
+    int result = MessageBox(main, "Word 2 contains non-alphabetic characters", "Un-Muddle",
+                            MB_OK | MB_ICONHAND);
     EXPECT_EQ(result, IDOK);
     ASSERT_NE(seen.box, nullptr);
     EXPECT_EQ(seen.className, "#32770");
@@ -90,7 +92,7 @@ TEST(MessageBoxes, HelperFindsReadsAndClosesItWhileTheOwnerKeepsTicking)
     EXPECT_GT(Log.setFocus, focusBefore);
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 24);
     MSG msg;
-    EXPECT_TRUE(PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE));   // the outer loop wakes at once
+    EXPECT_TRUE(PeekMessage(&msg, NULL, 0, 0, PM_NOREMOVE));  // the outer loop wakes at once
     EXPECT_EQ(msg.message, UINT(WM_NULL));
     Pump(main);
     DestroyWindow(helper);
@@ -99,7 +101,7 @@ TEST(MessageBoxes, HelperFindsReadsAndClosesItWhileTheOwnerKeepsTicking)
 
 struct KeyCase {
     UINT type;
-    std::vector<int> keys;   // pressed in turn on the focused button
+    std::vector<int> keys;  // pressed in turn on the focused button
     int result;
 };
 
@@ -109,7 +111,7 @@ TEST(MessageBoxes, KeysAnswerIt)
         {MB_OK, {VK_RETURN}, IDOK},
         {MB_OK, {VK_ESCAPE}, IDOK},
         {MB_OK | MB_ICONHAND, {VK_SPACE}, IDOK},
-        {MB_OK | MB_ICONHAND, {VK_TAB, VK_RETURN}, IDOK},   // Tab stays on the one button
+        {MB_OK | MB_ICONHAND, {VK_TAB, VK_RETURN}, IDOK},  // Tab stays on the one button
     };
     HWND main = CreateMainDialog();
     ShowWindow(main, SW_SHOWNORMAL);
@@ -145,7 +147,8 @@ TEST(MessageBoxes, TheStopIconsTextKeepsAPixelOfRedFromTheRimAtEveryScale)
     HICON stop = LoadIconA(nullptr, IDI_HAND);
     ASSERT_NE(stop, nullptr);
     for (double scale : {1.0, 1.25, 1.5, 2.0}) {
-        const QImage image = IconPixmap(stop, 32, scale).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage image =
+            IconPixmap(stop, 32, scale).toImage().convertToFormat(QImage::Format_ARGB32);
         const int n = int(32 * scale + 0.5);
         ASSERT_EQ(image.width(), n) << scale;
         // Everything not red that the outside reaches (the rim, the outline,
@@ -187,4 +190,3 @@ TEST(MessageBoxes, TheStopIconsTextKeepsAPixelOfRedFromTheRimAtEveryScale)
 }
 
 }  // namespace
-

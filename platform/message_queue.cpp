@@ -1,8 +1,8 @@
 // The thread's message queue and loop: PostMessage, SendMessage, GetMessage,
-// PeekMessage, TranslateMessage, DispatchMessage and PostQuitMessage. Posted messages come first, then the
-// quit message, then input from Qt in the order it happened, then timer
-// messages, as on Windows. Leaves out other threads (Qt widgets live on one),
-// inter-thread sends, hooks and WM_PAINT.
+// PeekMessage, TranslateMessage, DispatchMessage and PostQuitMessage. Posted messages come first,
+// then the quit message, then input from Qt in the order it happened, then timer messages, as on
+// Windows. Leaves out other threads (Qt widgets live on one), inter-thread sends, hooks and
+// WM_PAINT.
 #include "window_record.h"
 
 #include <QKeyEvent>
@@ -20,7 +20,7 @@ enum class Request {
 
 struct QueuedMessage {
     MSG msg;
-    std::shared_ptr<QKeyEvent> key;   // the Qt event behind a key message
+    std::shared_ptr<QKeyEvent> key;  // the Qt event behind a key message
     Request request;
 };
 
@@ -68,7 +68,8 @@ void QueueFocusRequest(HWND hwnd)
 
 void QueueActivation(HWND hwnd, bool active)
 {
-    Input.push_back({MakeMsg(hwnd, WM_NULL, 0, 0), nullptr, active ? Request::Activate : Request::Deactivate});
+    Input.push_back(
+        {MakeMsg(hwnd, WM_NULL, 0, 0), nullptr, active ? Request::Activate : Request::Deactivate});
 }
 
 void PurgeMessages(HWND hwnd)
@@ -206,7 +207,8 @@ BOOL WINAPI TranslateMessage(const MSG *msg)
         return FALSE;
     int ch = CharFromKey(msg);
     if (ch >= 0)
-        PostFirst(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, WPARAM(ch), msg->lParam);
+        PostFirst(msg->hwnd, msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, WPARAM(ch),
+                  msg->lParam);
     return TRUE;
 }
 

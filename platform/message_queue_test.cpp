@@ -37,8 +37,8 @@ HWND CreateClosingWindow()
 {
     RegisterTestClass("TestClosing", ClosingProc, 0);
     CloseLog.clear();
-    return CreateWindow("TestClosing", "Closing", WS_OVERLAPPED | WS_SYSMENU, 10, 10, 100, 80, NULL, NULL,
-                        GetModuleHandle(NULL), NULL);
+    return CreateWindow("TestClosing", "Closing", WS_OVERLAPPED | WS_SYSMENU, 10, 10, 100, 80, NULL,
+                        NULL, GetModuleHandle(NULL), NULL);
 }
 
 TEST(MessageQueue, SysCloseClosesDestroysAndEndsTheLoopWithTheQuitCode)
@@ -55,7 +55,7 @@ TEST(MessageQueue, DesktopCloseRequestArrivesAsSysClose)
 {
     HWND hwnd = CreateClosingWindow();
     ShowWindow(hwnd, SW_SHOWNORMAL);
-    hwnd->widget->close();   // what the window manager's close button does
+    hwnd->widget->close();  // what the window manager's close button does
     EXPECT_TRUE(IsWindow(hwnd));
     EXPECT_EQ(RunLoop(), 7u);
     EXPECT_EQ(CloseLog, (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));

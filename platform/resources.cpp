@@ -27,15 +27,16 @@ struct HBRUSH__ {
 
 namespace {
 
-HINSTANCE__ Module;                    // the program: one module, one instance
+HINSTANCE__ Module;  // the program: one module, one instance
 HBRUSH__ StockWhiteBrush = {Qt::white};
 // Icons live as long as the process, as shared resources do on Windows; the
 // tables are never destroyed, so no exit-time teardown races Qt's own.
 QHash<QString, HICON> &LoadedIcons = *new QHash<QString, HICON>;  // by upper-cased resource name
-QHash<int, HICON> &StockIcons = *new QHash<int, HICON>;  // by IDI_* or IDC_* number, icons and cursors apart
+QHash<int, HICON> &StockIcons =
+    *new QHash<int, HICON>;  // by IDI_* or IDC_* number, icons and cursors apart
 
 const int STOCK_ICON_SIZE = 32;
-const int CURSOR_KEY = 0x10000;        // tells cursors from icons of the same number
+const int CURSOR_KEY = 0x10000;  // tells cursors from icons of the same number
 const int RESOURCE_NAME_SIZE = 16;
 
 // The classic stop sign, drawn as shapes at the size and pixel ratio it is
@@ -54,7 +55,7 @@ void DrawStopSign(QPainter &p, const QRectF &box, qreal dpr)
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::white);
     p.drawPolygon(octagon);
-    const double INNER = 0.82;   // the red's share of the sign
+    const double INNER = 0.82;  // the red's share of the sign
     QTransform inner;
     inner.translate(c.x(), c.y());
     inner.scale(INNER, INNER);
@@ -122,13 +123,14 @@ QPixmap IconPixmap(HICON icon, int size, qreal dpr)
     }
     QPixmap p = icon->icon.pixmap(size, size);
     if (!p.isNull() && p.width() != size)
-        p = p.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);   // small icons grow blocky, as on Windows
+        p = p.scaled(size, size, Qt::IgnoreAspectRatio,
+                     Qt::FastTransformation);  // small icons grow blocky, as on Windows
     return p;
 }
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR name)
 {
-    return name ? nullptr : &Module;   // other modules are not supported
+    return name ? nullptr : &Module;  // other modules are not supported
 }
 
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name)
@@ -163,7 +165,7 @@ HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name)
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
 {
     if (instance || !IS_INTRESOURCE(name))
-        return nullptr;   // cursors of the program's own are not supported
+        return nullptr;  // cursors of the program's own are not supported
     HICON &cursor = StockIcons[CURSOR_KEY | LOWORD(name)];
     if (!cursor)
         cursor = new HICON__{QIcon(), true};

@@ -20,9 +20,10 @@ static DWORD TypeOf(const HWND__ *w)
 static void ShowIcon(HWND hwnd, HICON icon)
 {
     QLabel *label = LabelOf(hwnd);
-    label->setPixmap(icon ? IconPixmap(icon, ICON_SIZE, label->devicePixelRatioF()) : QPixmap());   // sharp at the desktop's scale
+    label->setPixmap(icon ? IconPixmap(icon, ICON_SIZE, label->devicePixelRatioF())
+                          : QPixmap());  // sharp at the desktop's scale
     label->setProperty("unmuddleIcon", QVariant::fromValue(quintptr(icon)));
-    label->setFixedSize(ICON_SIZE, ICON_SIZE);   // an icon control takes the icon's size
+    label->setFixedSize(ICON_SIZE, ICON_SIZE);  // an icon control takes the icon's size
 }
 
 static void ShowText(HWND hwnd)
@@ -44,7 +45,7 @@ QWidget *CreateStaticWidget(HWND hwnd, QWidget *parent)
     label->setFocusPolicy(Qt::NoFocus);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(TypeOf(hwnd) != SS_ICON);
-    hwnd->widget = label;   // ShowText reads it
+    hwnd->widget = label;  // ShowText reads it
     ShowText(hwnd);
     return label;
 }
@@ -52,8 +53,7 @@ QWidget *CreateStaticWidget(HWND hwnd, QWidget *parent)
 LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
-    case WM_GETDLGCODE:
-        return DLGC_STATIC;
+    case WM_GETDLGCODE: return DLGC_STATIC;
     case WM_SETTEXT:
         hwnd->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
         ShowText(hwnd);

@@ -22,18 +22,20 @@ class SystemMenu;
 namespace {
 
 struct StandardItem {
-    UINT id;          // 0 for the separator
+    UINT id;  // 0 for the separator
     const char *text;
 };
 
 const StandardItem WindowItems[] = {
-    {SC_RESTORE, "&Restore"}, {SC_MOVE, "&Move"}, {SC_SIZE, "&Size"}, {SC_MINIMIZE, "Mi&nimize"},
-    {SC_MAXIMIZE, "Ma&ximize"}, {0, nullptr}, {SC_CLOSE, "&Close\tAlt+F4"},
+    {SC_RESTORE, "&Restore"},     {SC_MOVE, "&Move"},         {SC_SIZE, "&Size"},
+    {SC_MINIMIZE, "Mi&nimize"},   {SC_MAXIMIZE, "Ma&ximize"}, {0, nullptr},
+    {SC_CLOSE, "&Close\tAlt+F4"},
 };
 
 // A dialog frame that cannot be sized, minimised or maximised.
 const StandardItem DialogItems[] = {
-    {SC_MOVE, "&Move"}, {SC_CLOSE, "&Close\tAlt+F4"},
+    {SC_MOVE, "&Move"},
+    {SC_CLOSE, "&Close\tAlt+F4"},
 };
 
 QHash<HWND, QPointer<SystemMenu>> MenuWidgets;
@@ -63,7 +65,7 @@ bool StandardItemGrayed(HWND hwnd, UINT id)
 {
     bool minimized = IsIconic(hwnd);
     switch (id & 0xFFF0) {
-    case SC_RESTORE: return !minimized;   // maximising is not supported, so only minimised restores
+    case SC_RESTORE: return !minimized;  // maximising is not supported, so only minimised restores
     case SC_MOVE: return WindowsArePlacedByDesktop();
     case SC_SIZE: return !(hwnd->style & WS_THICKFRAME) || minimized;
     case SC_MINIMIZE: return !(hwnd->style & WS_MINIMIZEBOX) || minimized;
@@ -98,8 +100,9 @@ HMENU WINAPI GetSystemMenu(HWND hwnd, BOOL revert)
         w->sysMenu->owner = w;
         auto add = [w](const StandardItem *items, size_t count) {
             for (size_t i = 0; i < count; ++i)
-                w->sysMenu->items.push_back(items[i].text ? MenuItem{MF_STRING, items[i].id, items[i].text}
-                                                          : MenuItem{MF_SEPARATOR, 0, ""});
+                w->sysMenu->items.push_back(items[i].text
+                                                ? MenuItem{MF_STRING, items[i].id, items[i].text}
+                                                : MenuItem{MF_SEPARATOR, 0, ""});
         };
         if (IsDialogFrame(w))
             add(DialogItems, sizeof DialogItems / sizeof DialogItems[0]);
@@ -112,7 +115,7 @@ HMENU WINAPI GetSystemMenu(HWND hwnd, BOOL revert)
 void DestroySystemMenu(HWND hwnd)
 {
     delete hwnd->sysMenu;
-    hwnd->sysMenu = nullptr;   // the QMenu goes with the frame that owns it
+    hwnd->sysMenu = nullptr;  // the QMenu goes with the frame that owns it
 }
 
 BOOL WINAPI AppendMenuA(HMENU menu, UINT flags, UINT_PTR id, LPCSTR text)
@@ -159,7 +162,7 @@ static void ChoosePopupKind(QMenu *popup, bool byInput)
 {
     if (!WindowsArePlacedByDesktop())
         return;
-    popup->winId();   // makes its QWindow
+    popup->winId();  // makes its QWindow
     QWindow *window = popup->windowHandle();
     if (!window)
         return;
@@ -212,8 +215,8 @@ protected:
 
 private:
     HWND owner_;
-    bool grabbing_ = false;   // shown as a popup that grabs
-    bool drawn_ = false;      // since it was last shown
+    bool grabbing_ = false;  // shown as a popup that grabs
+    bool drawn_ = false;     // since it was last shown
     bool chosen_ = false;
 };
 

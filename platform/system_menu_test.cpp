@@ -26,12 +26,13 @@ HMENU AppendProgramItems(HWND main)
 
 TEST(SystemMenu, AppendedItemsFollowTheStandardOnes)
 {
-    const UINT ids[] = {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0, SC_CLOSE, 0, 402, 400};
+    const UINT ids[] = {SC_RESTORE, SC_MOVE,  SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE,
+                        0,          SC_CLOSE, 0,       402,         400};
     HWND main = CreateMainDialog();
     HMENU menu = AppendProgramItems(main);
     ASSERT_EQ(GetMenuItemCount(menu), int(sizeof ids / sizeof ids[0]));
     for (int i = 0; i < GetMenuItemCount(menu); ++i)
-        EXPECT_EQ(GetMenuItemID(menu, i), ids[i]) << i;   // 0: a separator
+        EXPECT_EQ(GetMenuItemID(menu, i), ids[i]) << i;  // 0: a separator
     EXPECT_EQ(GetSystemMenu(main, FALSE), menu);
     char text[16];
     EXPECT_EQ(GetMenuString(menu, 400, text, sizeof text, MF_BYCOMMAND), 8);
@@ -63,7 +64,8 @@ TEST(SystemMenu, AltSpaceOpensItAndChoosingAnItemQueuesItsId)
         if (name == QLatin1String("About..."))
             about = a;
     }
-    EXPECT_EQ(enabled, (std::vector<std::string>{"Move", "Minimize", "Close", "Help...", "About..."}));
+    EXPECT_EQ(enabled,
+              (std::vector<std::string>{"Move", "Minimize", "Close", "Help...", "About..."}));
     EXPECT_EQ(grayed, (std::vector<std::string>{"Restore", "Size", "Maximize"}));
     ASSERT_NE(about, nullptr);
     Log.sysCommands.clear();
@@ -87,10 +89,13 @@ TEST(SystemMenu, ShiftF10AndTheMenuKeyOpenItToo)
     const LPARAM UP = LPARAM(0xC0000001u);
     const struct {
         const char *keys;
-        std::vector<Key> messages;   // for the focused field
+        std::vector<Key> messages;  // for the focused field
     } cases[] = {
         {"Shift+F10",
-         {{WM_KEYDOWN, VK_SHIFT, 1}, {WM_SYSKEYDOWN, VK_F10, 1}, {WM_SYSKEYUP, VK_F10, UP}, {WM_KEYUP, VK_SHIFT, UP}}},
+         {{WM_KEYDOWN, VK_SHIFT, 1},
+          {WM_SYSKEYDOWN, VK_F10, 1},
+          {WM_SYSKEYUP, VK_F10, UP},
+          {WM_KEYUP, VK_SHIFT, UP}}},
         {"Menu", {{WM_KEYDOWN, VK_APPS, 1}, {WM_KEYUP, VK_APPS, UP}}},
     };
     for (const auto &c : cases) {
@@ -128,9 +133,10 @@ TEST(SystemMenu, MoveByKeyboardArrowsMoveEnterKeepsEscapePutsBack)
         QRect before = main->widget->geometry();
         for (int vk : c.keys)
             PressKey(vk);
-        SendMessage(main, WM_SYSCOMMAND, SC_MOVE, 0);   // returns once Enter or Escape ends the move
+        SendMessage(main, WM_SYSCOMMAND, SC_MOVE, 0);  // returns once Enter or Escape ends the move
         QRect after = main->widget->geometry();
-        EXPECT_EQ(after.topLeft() - before.topLeft(), QPoint(c.dx, c.dy)) << c.keys.size() << " keys";
+        EXPECT_EQ(after.topLeft() - before.topLeft(), QPoint(c.dx, c.dy))
+            << c.keys.size() << " keys";
         EXPECT_EQ(after.size(), before.size());
         DestroyWindow(main);
     }
@@ -158,7 +164,8 @@ TEST(SystemMenu, MoveByKeyboardEndsWhenAClickEndsTheDialogMoved)
     PostMessage(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     PressKey(VK_ESCAPE);
     SendMessage(dialog, WM_SYSCOMMAND, SC_MOVE, 0);
-    EXPECT_EQ(dialog->widget->pos() - before, QPoint(8, 0)) << "the move went on after the dialog ended";
+    EXPECT_EQ(dialog->widget->pos() - before, QPoint(8, 0))
+        << "the move went on after the dialog ended";
     Pump(dialog);
     DestroyWindow(dialog);
 }
@@ -174,8 +181,8 @@ TEST(SystemMenu, MoveByKeyboardEndsAtAMousePressWhereTheWindowIs)
     // which would put the window back if the move went on after the press.
     QTimer::singleShot(0, main->widget, [main] {
         QPoint at(5, 5);
-        QMouseEvent press(QEvent::MouseButtonPress, at, main->widget->mapToGlobal(at), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, at, main->widget->mapToGlobal(at),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(main->widget, &press);
         PressKey(VK_ESCAPE);
     });

@@ -14,7 +14,7 @@
 #ifndef _WIN32
 #include "platform_testing.h"
 
-inline DWORD TestNow = 1000;   // ms, moved by the tests
+inline DWORD TestNow = 1000;  // ms, moved by the tests
 
 inline DWORD TestClock(void)
 {
@@ -37,7 +37,7 @@ struct MainLog {
 };
 
 inline MainLog Log;
-inline std::function<bool(HWND, UINT, WPARAM, LPARAM)> MainHook;   // true: handled
+inline std::function<bool(HWND, UINT, WPARAM, LPARAM)> MainHook;  // true: handled
 inline std::function<void(HWND, UINT, WPARAM, LPARAM)> HelperHook;
 
 // Behaves as the program's main window procedure does where the layer is concerned.
@@ -52,15 +52,9 @@ inline LRESULT CALLBACK TestMainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
         if (HWND first = GetDlgItem(hwnd, 24))
             SetFocus(first);
         return 0;
-    case WM_TIMER:
-        ++Log.ticks;
-        return 0;
-    case WM_COMMAND:
-        Log.commands.push_back(wParam);
-        return 0;
-    case WM_SYSCOMMAND:
-        Log.sysCommands.push_back(wParam);
-        break;
+    case WM_TIMER: ++Log.ticks; return 0;
+    case WM_COMMAND: Log.commands.push_back(wParam); return 0;
+    case WM_SYSCOMMAND: Log.sysCommands.push_back(wParam); break;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
@@ -104,7 +98,8 @@ inline HWND CreateHelperWindow()
 {
     RegisterTestClass("TestHelper", TestHelperProc, 0);
     HelperHook = nullptr;
-    return CreateWindow("TestHelper", "", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL, GetModuleHandle(NULL), NULL);
+    return CreateWindow("TestHelper", "", WS_OVERLAPPED, 0, 0, 10, 10, NULL, NULL,
+                        GetModuleHandle(NULL), NULL);
 }
 
 // Hands every waiting message on, through IsDialogMessage when a dialog is given.

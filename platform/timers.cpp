@@ -14,13 +14,13 @@ struct Timer {
     bool used;
     HWND hwnd;
     UINT_PTR id;
-    UINT period;       // ms
+    UINT period;  // ms
     TIMERPROC proc;
-    DWORD due;         // Now() at which the next tick falls due
+    DWORD due;  // Now() at which the next tick falls due
 };
 
-const UINT MIN_PERIOD = 10;            // ms; shorter periods are raised to this, as on Windows
-const UINT_PTR FIRST_THREAD_TIMER_ID = 0x7FF0;   // ids chosen for timers without a window
+const UINT MIN_PERIOD = 10;  // ms; shorter periods are raised to this, as on Windows
+const UINT_PTR FIRST_THREAD_TIMER_ID = 0x7FF0;  // ids chosen for timers without a window
 
 Timer Timers[PLATFORM_TIMER_COUNT];
 UINT_PTR NextThreadTimerId = FIRST_THREAD_TIMER_ID;
@@ -28,7 +28,7 @@ DWORD (*TestClock)(void);
 
 bool Due(const Timer &t, DWORD now)
 {
-    return DWORD(now - t.due) < 0x80000000u;   // wraps like GetTickCount
+    return DWORD(now - t.due) < 0x80000000u;  // wraps like GetTickCount
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ UINT_PTR WINAPI SetTimer(HWND hwnd, UINT_PTR id, UINT period, TIMERPROC proc)
     Timer *slot = nullptr;
     for (Timer &t : Timers)
         if (t.used && t.hwnd == hwnd && t.id == id && (hwnd || id))
-            slot = &t;   // the same window and id: replaced
+            slot = &t;  // the same window and id: replaced
     if (!slot) {
         for (Timer &t : Timers)
             if (!t.used) {

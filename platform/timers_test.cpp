@@ -27,7 +27,7 @@ TEST_F(Timers, LateTicksCoalesceIntoOneAndAreNotMadeUp)
 {
     ASSERT_EQ(SetTimer(hwnd, 1, 1000, NULL), 1u);
     EXPECT_EQ(CountTicks(hwnd), 0);
-    TestNow += 5500;   // five periods late
+    TestNow += 5500;  // five periods late
     EXPECT_EQ(CountTicks(hwnd), 1);
     TestNow += 999;
     EXPECT_EQ(CountTicks(hwnd), 0);
@@ -75,11 +75,11 @@ TEST_F(Timers, PoolRunsOutAndFreedTimersCanBeSetAgain)
     for (int id = 1; id <= PLATFORM_TIMER_COUNT; ++id)
         ASSERT_NE(SetTimer(hwnd, UINT_PTR(id), 1000, NULL), 0u) << id;
     EXPECT_EQ(SetTimer(hwnd, 100, 1000, NULL), 0u);
-    EXPECT_NE(SetTimer(hwnd, 3, 2000, NULL), 0u);   // replacing needs no new timer
+    EXPECT_NE(SetTimer(hwnd, 3, 2000, NULL), 0u);  // replacing needs no new timer
     EXPECT_TRUE(KillTimer(hwnd, 5));
     EXPECT_NE(SetTimer(hwnd, 100, 1000, NULL), 0u);
     EXPECT_EQ(SetTimer(hwnd, 101, 1000, NULL), 0u);
-    DestroyWindow(hwnd);   // a window's timers go with it
+    DestroyWindow(hwnd);  // a window's timers go with it
     hwnd = CreateHelperWindow();
     EXPECT_NE(SetTimer(hwnd, 1, 1000, NULL), 0u);
 }

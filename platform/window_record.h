@@ -30,7 +30,7 @@ struct ResDialog;
 // ---- Handles
 
 enum class WindowKind {
-    Generic,   // a class of the program's own, or a dialog's frame
+    Generic,  // a class of the program's own, or a dialog's frame
     Edit,
     ListBox,
     Button,
@@ -38,33 +38,33 @@ enum class WindowKind {
 };
 
 struct WindowClass {
-    std::string name;        // as registered; matched without regard to case
+    std::string name;  // as registered; matched without regard to case
     ATOM atom;
     UINT style;
     WNDPROC proc;
     int cbWndExtra;
     HINSTANCE instance;
     HICON icon;
-    HCURSOR cursor;          // accepted, not applied
-    HBRUSH background;       // accepted, not applied
+    HCURSOR cursor;     // accepted, not applied
+    HBRUSH background;  // accepted, not applied
     WindowKind kind;
-    bool system;             // one of the layer's own classes
+    bool system;  // one of the layer's own classes
 };
 
 struct MenuItem {
-    UINT flags;              // MF_SEPARATOR, MF_GRAYED
+    UINT flags;  // MF_SEPARATOR, MF_GRAYED
     UINT_PTR id;
-    std::string text;        // "&Close\tAlt+F4": mnemonic and shortcut text
+    std::string text;  // "&Close\tAlt+F4": mnemonic and shortcut text
 };
 
 struct HMENU__ {
-    HWND owner;              // the window whose system menu this is
+    HWND owner;  // the window whose system menu this is
     std::vector<MenuItem> items;
 };
 
 struct HICON__ {
     QIcon icon;
-    bool cursor;             // a cursor handle from LoadCursor
+    bool cursor;  // a cursor handle from LoadCursor
     // A stock icon drawn as shapes into box (logical pixels) at the device
     // pixel ratio given, in place of icon; null for icons from resources.
     void (*draw)(QPainter &painter, const QRectF &box, qreal dpr) = nullptr;
@@ -72,35 +72,35 @@ struct HICON__ {
 
 struct HWND__ {
     const WindowClass *cls;
-    WNDPROC proc;            // the class procedure unless subclassed
+    WNDPROC proc;  // the class procedure unless subclassed
     DWORD style;
     DWORD exStyle;
-    int id;                  // control id of a child window
-    HWND parent;             // child windows only
-    HWND owner;              // top-level windows only
+    int id;       // control id of a child window
+    HWND parent;  // child windows only
+    HWND owner;   // top-level windows only
     HINSTANCE instance;
-    std::string text;        // window text, bytes as given
+    std::string text;                  // window text, bytes as given
     std::vector<unsigned char> extra;  // cbWndExtra bytes, zeroed
     std::vector<HWND> children;        // in creation (template) order
 
-    QWidget *widget;         // the window on screen; null once destroyed
-    QWidget *client;         // where child windows' widgets go
-    QFont font;              // the dialog font its controls use
+    QWidget *widget;  // the window on screen; null once destroyed
+    QWidget *client;  // where child windows' widgets go
+    QFont font;       // the dialog font its controls use
 
-    bool isDialog;           // made by CreateDialog/DialogBox/MessageBox
-    DLGPROC dlgProc;         // dialog procedure, null for class dialogs
-    HWND savedFocus;         // the control to focus when the dialog is activated
-    int defId;               // the template's default button, 0 when none
-    bool ended;              // EndDialog was called
-    INT_PTR result;          // EndDialog's result
-    bool alert;              // a message box: shown to accessibility as an alert
+    bool isDialog;    // made by CreateDialog/DialogBox/MessageBox
+    DLGPROC dlgProc;  // dialog procedure, null for class dialogs
+    HWND savedFocus;  // the control to focus when the dialog is activated
+    int defId;        // the template's default button, 0 when none
+    bool ended;       // EndDialog was called
+    INT_PTR result;   // EndDialog's result
+    bool alert;       // a message box: shown to accessibility as an alert
 
-    HMENU sysMenu;           // made on first GetSystemMenu
-    HICON icon;              // caption and minimised icon
-    bool disabled;           // top-level windows: WS_DISABLED kept here, not in Qt
-    bool dead;               // destroyed; freed once no call into it is running
-    int busy;                // window procedure calls in progress
-    DWORD thread;            // the thread that created it
+    HMENU sysMenu;  // made on first GetSystemMenu
+    HICON icon;     // caption and minimised icon
+    bool disabled;  // top-level windows: WS_DISABLED kept here, not in Qt
+    bool dead;      // destroyed; freed once no call into it is running
+    int busy;       // window procedure calls in progress
+    DWORD thread;   // the thread that created it
 };
 
 // ---- The application and its look (application.cpp)
@@ -112,17 +112,17 @@ extern const QColor HighlightColor;
 extern const QColor CaptionColor;
 extern const QColor InactiveCaptionColor;
 
-void EnsureQt();                          // creates the QApplication on first use
+void EnsureQt();  // creates the QApplication on first use
 void SetProgramArguments(int argc, char **argv);
-void PlatformShutdown();                  // destroys what is left, then Qt
+void PlatformShutdown();  // destroys what is left, then Qt
 const QFont &SystemFont();
 // Lines one unit wide, filled rather than stroked, so that they cover whole
 // pixels at every scale: a stroked line lands half a pixel off at 1.5 and 2.
-void FillHLine(QPainter &p, int x1, int x2, int y, const QColor &color);   // x1..x2 inclusive
-void FillVLine(QPainter &p, int x, int y1, int y2, const QColor &color);   // y1..y2 inclusive
-void FillOutline(QPainter &p, const QRect &r, const QColor &color);        // the ring just inside r
-extern int QtDepth;                       // > 0 while Qt is delivering events
-void WaitForQtEvents(int timeoutMs);      // sleeps until an event, or the timeout (-1 none)
+void FillHLine(QPainter &p, int x1, int x2, int y, const QColor &color);  // x1..x2 inclusive
+void FillVLine(QPainter &p, int x, int y1, int y2, const QColor &color);  // y1..y2 inclusive
+void FillOutline(QPainter &p, const QRect &r, const QColor &color);       // the ring just inside r
+extern int QtDepth;                   // > 0 while Qt is delivering events
+void WaitForQtEvents(int timeoutMs);  // sleeps until an event, or the timeout (-1 none)
 void ProcessPendingQtEvents();
 
 // ---- Window classes (window_classes.cpp)
@@ -133,15 +133,15 @@ const WindowClass *FindClass(LPCSTR name);  // by name or atom, the program's fi
 // ---- Windows (windows.cpp)
 
 extern std::unordered_set<HWND> LiveWindows;  // every window not yet destroyed
-HWND__ *Live(HWND hwnd);                  // the record, or null if not a window
-HWND FromWidget(const QObject *object);   // the window a widget belongs to
+HWND__ *Live(HWND hwnd);                      // the record, or null if not a window
+HWND FromWidget(const QObject *object);       // the window a widget belongs to
 void MapWidget(QWidget *widget, HWND hwnd);
-int MappedWidgetCount();                  // for the tests
+int MappedWidgetCount();  // for the tests
 HWND TopLevelOf(HWND hwnd);
 bool IsTopLevel(const HWND__ *w);
 bool IsDescendant(HWND ancestor, HWND hwnd);
 LRESULT CallProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-const std::vector<HWND> &TopLevelWindows();   // topmost first
+const std::vector<HWND> &TopLevelWindows();  // topmost first
 void BringToFront(HWND hwnd);
 bool TopLevelDisabled(HWND hwnd);  // input to it is refused
 
@@ -162,9 +162,9 @@ int CopyText(const std::string &text, LPSTR buffer, int size);  // cut at size-1
 
 extern HWND FocusHwnd;
 extern HWND ActiveHwnd;
-void FocusRequestFromQt(HWND hwnd);       // the user clicked a control
+void FocusRequestFromQt(HWND hwnd);  // the user clicked a control
 void ActivationFromQt(HWND hwnd, bool active);
-void ForgetWindow(HWND hwnd);             // a window is going away
+void ForgetWindow(HWND hwnd);  // a window is going away
 
 // ---- The message queue (message_queue.cpp)
 
@@ -179,7 +179,7 @@ void NotifyParent(HWND control, WORD code);
 
 // ---- Keyboard (input.cpp)
 
-const QKeyEvent *CurrentKeyEvent();       // the Qt event behind the key message being dispatched
+const QKeyEvent *CurrentKeyEvent();  // the Qt event behind the key message being dispatched
 void SetCurrentKeyEvent(const QKeyEvent *event);
 const QKeyEvent *KeyEventFor(const MSG *msg);
 void RememberKeyEvent(const MSG *msg, std::shared_ptr<QKeyEvent> event);
@@ -187,21 +187,22 @@ void UpdateKeyState(const MSG *msg, const QKeyEvent *event);
 // Hands a key message to the control's Qt widget, past the layer's filter.
 void RedeliverKey(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void InstallInputFilter();
-int CharFromKey(const MSG *msg);          // the character TranslateMessage makes, or -1
+int CharFromKey(const MSG *msg);  // the character TranslateMessage makes, or -1
 
 // ---- Timers (timers.cpp)
 
 DWORD Now();
 bool TakeDueTimer(HWND filter, UINT lo, UINT hi, bool remove, MSG *msg);
-int MsUntilNextTimer();                   // -1 when no timer runs
+int MsUntilNextTimer();  // -1 when no timer runs
 void KillWindowTimers(HWND hwnd);
 bool IsTimerProc(LPARAM proc);
 
 // ---- Frames and captions (frame.cpp)
 
 QWidget *CreateFrame(HWND hwnd, QWidget *ownerWidget);
-QRect FrameRectForClient(DWORD style, DWORD exStyle, const QRect &client);  // window rect, screen coordinates
-QRect ClientRectOf(const HWND__ *w);                             // client rect, screen coordinates
+QRect FrameRectForClient(DWORD style, DWORD exStyle,
+                         const QRect &client);  // window rect, screen coordinates
+QRect ClientRectOf(const HWND__ *w);            // client rect, screen coordinates
 void UpdateCaption(HWND hwnd);
 QPoint SystemMenuPosition(HWND hwnd);
 bool IsCaptionBar(const QObject *object);
@@ -215,7 +216,7 @@ const LPARAM MENU_NOT_BY_INPUT = -1;
 // byInput: a key or button press that has just reached this program opened it.
 void OpenSystemMenu(HWND hwnd, bool byInput);
 void DestroySystemMenu(HWND hwnd);
-QMenu *SystemMenuWidget(HWND hwnd);      // the menu last shown, null before
+QMenu *SystemMenuWidget(HWND hwnd);  // the menu last shown, null before
 
 // ---- Controls (edit.cpp, listbox.cpp, button.cpp, static.cpp)
 
@@ -242,11 +243,11 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner);
 
 // ---- Resources (resources.cpp)
 
-QPixmap IconPixmap(HICON icon, int size, qreal dpr = 1);   // drawn for that device pixel ratio
+QPixmap IconPixmap(HICON icon, int size, qreal dpr = 1);  // drawn for that device pixel ratio
 
 // ---- Accessibility (accessibility.cpp)
 
 void InstallAccessibility();
-void NameControls(HWND dialog);           // names fields after their labels
+void NameControls(HWND dialog);  // names fields after their labels
 
 #endif

@@ -14,7 +14,7 @@
 #include <unordered_set>
 
 std::unordered_set<HWND> LiveWindows;
-static std::vector<HWND> TopLevels;                  // topmost first
+static std::vector<HWND> TopLevels;  // topmost first
 static QHash<const QObject *, HWND> WidgetWindows;
 
 // ---- Records
@@ -116,8 +116,8 @@ static QWidget *CreateControlWidget(HWND w, QWidget *parent)
     return widget;
 }
 
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style,
-                            int x, int y, int width, int height, HWND parent, HMENU menu,
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                            int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param)
 {
     EnsureQt();
@@ -133,7 +133,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     if (!child && parent && !Live(parent))
         return nullptr;
     if (!child && !(style & WS_POPUP))
-        style |= WS_CAPTION;   // overlapped windows always have a caption
+        style |= WS_CAPTION;  // overlapped windows always have a caption
 
     HWND w = new HWND__{};
     w->cls = cls;
@@ -155,12 +155,13 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         w->font = parent->font;
         parent->children.push_back(w);
         w->widget = CreateControlWidget(w, parent->client);
-        w->widget->setObjectName(QStringLiteral("id%1").arg(w->id));   // so tests find controls by id
+        w->widget->setObjectName(
+            QStringLiteral("id%1").arg(w->id));  // so tests find controls by id
         w->client = w->widget;
         MapWidget(w->widget, w);
         w->widget->setFont(w->font);
         w->widget->setGeometry(x, y, width, height);
-        w->widget->setVisible(false);   // Qt would show it with its parent; ShowWindow decides
+        w->widget->setVisible(false);  // Qt would show it with its parent; ShowWindow decides
         if (style & WS_DISABLED)
             w->widget->setEnabled(false);
     } else {
@@ -172,7 +173,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
         MapWidget(w->client, w);
         w->widget->setGeometry(x, y, width, height);
         if (!(style & WS_THICKFRAME))
-            w->widget->setFixedSize(width, height);   // no sizing border, no resizing
+            w->widget->setFixedSize(width, height);  // no sizing border, no resizing
     }
 
     CREATESTRUCTA cs = {};
@@ -344,24 +345,18 @@ static LRESULT DefSysCommand(HWND w, WPARAM wParam, LPARAM lParam)
         if (!(w->cls->style & CS_NOCLOSE))
             SendMessageA(w, WM_CLOSE, 0, 0);
         break;
-    case SC_MINIMIZE:
-        ShowWindow(w, SW_MINIMIZE);
-        break;
-    case SC_RESTORE:
-        ShowWindow(w, SW_RESTORE);
-        break;
+    case SC_MINIMIZE: ShowWindow(w, SW_MINIMIZE); break;
+    case SC_RESTORE: ShowWindow(w, SW_RESTORE); break;
     case SC_MOVE:
         if (w->widget && !WindowsArePlacedByDesktop())
             MoveByKeyboard(w);
         break;
-    case SC_MOUSEMENU:
-        OpenSystemMenu(w, lParam != MENU_NOT_BY_INPUT);
-        break;
+    case SC_MOUSEMENU: OpenSystemMenu(w, lParam != MENU_NOT_BY_INPUT); break;
     case SC_KEYMENU:
         if (lParam == ' ')
-            OpenSystemMenu(w, true);   // there is no menu bar for other keys to open
+            OpenSystemMenu(w, true);  // there is no menu bar for other keys to open
         break;
-    default:   // SC_SIZE, SC_MAXIMIZE, task switching: not supported
+    default:  // SC_SIZE, SC_MAXIMIZE, task switching: not supported
         break;
     }
     return 0;
@@ -373,14 +368,9 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (!w)
         return 0;
     switch (msg) {
-    case WM_NCCREATE:
-        CopyCreateText(w, lParam);
-        return TRUE;
-    case WM_CLOSE:
-        DestroyWindow(w);
-        return 0;
-    case WM_SYSCOMMAND:
-        return DefSysCommand(w, wParam, lParam);
+    case WM_NCCREATE: CopyCreateText(w, lParam); return TRUE;
+    case WM_CLOSE: DestroyWindow(w); return 0;
+    case WM_SYSCOMMAND: return DefSysCommand(w, wParam, lParam);
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && !IsIconic(w))
             SetFocus(w);
@@ -390,10 +380,8 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (IsTopLevel(w))
             UpdateCaption(w);
         return TRUE;
-    case WM_GETTEXT:
-        return CopyText(w->text, reinterpret_cast<LPSTR>(lParam), int(wParam));
-    case WM_GETTEXTLENGTH:
-        return LRESULT(w->text.size());
+    case WM_GETTEXT: return CopyText(w->text, reinterpret_cast<LPSTR>(lParam), int(wParam));
+    case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
     case WM_SYSKEYDOWN:
         if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000))
             SendMessageA(TopLevelOf(w), WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -419,8 +407,7 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
                 SendMessageA(top, WM_SYSCOMMAND, SC_KEYMENU, ' ');
         }
         return 0;
-    case WM_NCACTIVATE:
-        return TRUE;
+    case WM_NCACTIVATE: return TRUE;
     }
     return 0;
 }

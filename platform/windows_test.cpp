@@ -44,15 +44,16 @@ TEST(WindowClass, TemplateClassMakesTheDialogAWindowOfThatClass)
     wc.lpfnWndProc = RecordingProc;
     wc.cbWndExtra = DLGWINDOWEXTRA;
     wc.hInstance = GetModuleHandle(NULL);
-    wc.lpszClassName = "unmuddle";   // the template says "UnMuddle"
-    ASSERT_TRUE(UnregisterClass("unmuddle", wc.hInstance) || GetLastError() == ERROR_CLASS_DOES_NOT_EXIST);
+    wc.lpszClassName = "unmuddle";  // the template says "UnMuddle"
+    ASSERT_TRUE(UnregisterClass("unmuddle", wc.hInstance) ||
+                GetLastError() == ERROR_CLASS_DOES_NOT_EXIST);
     ASSERT_NE(RegisterClass(&wc), 0);
     CreateSeen = false;
     HWND main = CreateDialog(wc.hInstance, "unmuddle", NULL, NULL);
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(CreateSeen);
     EXPECT_EQ(CreateInstance, wc.hInstance);
-    EXPECT_FALSE(IsWindowVisible(main));   // WinMain shows it
+    EXPECT_FALSE(IsWindowVisible(main));  // WinMain shows it
     char name[16];
     GetClassName(main, name, sizeof name);
     EXPECT_STREQ(name, "unmuddle");
@@ -60,7 +61,7 @@ TEST(WindowClass, TemplateClassMakesTheDialogAWindowOfThatClass)
     EXPECT_STREQ(name, "Un-Muddle");
     EXPECT_EQ(SetWindowLong(main, DLGWINDOWEXTRA - 4, 1234), 0);
     EXPECT_EQ(GetWindowLong(main, DLGWINDOWEXTRA - 4), 1234);
-    EXPECT_EQ(GetWindowLong(main, DLGWINDOWEXTRA - 3), 0);   // past the end
+    EXPECT_EQ(GetWindowLong(main, DLGWINDOWEXTRA - 3), 0);  // past the end
     EXPECT_EQ(FindWindow("UNMUDDLE", "un-muddle"), main);
     DestroyWindow(main);
     UnregisterClass("unmuddle", wc.hInstance);
@@ -91,7 +92,7 @@ TEST(Windows, MainDialogsClientAreaIsItsTemplateSizeInDialogUnits)
     ASSERT_TRUE(MapDialogRect(main, &size));
     EXPECT_EQ(client.right, size.right);
     EXPECT_EQ(client.bottom, size.bottom);
-    LONG units = GetDialogBaseUnits();   // the system font's, as the template names no font
+    LONG units = GetDialogBaseUnits();  // the system font's, as the template names no font
     EXPECT_EQ(size.right, (292 * LOWORD(units) + 2) / 4);
     EXPECT_EQ(size.bottom, (120 * HIWORD(units) + 4) / 8);
     DestroyWindow(main);
@@ -106,7 +107,7 @@ TEST(Windows, FindWindowExGoesOnAfterTheLastFoundAndTellsItsThread)
     std::set<HWND> found;
     for (HWND w = NULL; (w = FindWindowEx(NULL, w, "STATIC", "twin")) != NULL;)
         EXPECT_TRUE(found.insert(w).second) << "found twice";
-    EXPECT_EQ(found, (std::set<HWND>{first, second}));   // a child is no top-level window
+    EXPECT_EQ(found, (std::set<HWND>{first, second}));  // a child is no top-level window
     EXPECT_EQ(FindWindowEx(first, NULL, "BUTTON", NULL), button);
     EXPECT_EQ(FindWindowEx(first, button, NULL, NULL), nullptr);
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-const UINT WINEXEC_STARTED = 33;   // any value above 31 means success
+const UINT WINEXEC_STARTED = 33;  // any value above 31 means success
 const char HELP_VIEWER[] = "/libexec/unmuddle/unmuddle-help";
 
 void (*Observer)(int argc, char **argv);
@@ -69,9 +69,9 @@ std::string HelpViewerPath()
         return std::string();
     exe[n] = '\0';
     std::string dir(exe);
-    dir.erase(dir.find_last_of('/'));                 // the program's folder
+    dir.erase(dir.find_last_of('/'));  // the program's folder
     size_t up = dir.find_last_of('/');
-    dir.erase(up == std::string::npos ? 0 : up);      // and its parent
+    dir.erase(up == std::string::npos ? 0 : up);  // and its parent
     return dir + HELP_VIEWER;
 }
 
@@ -91,7 +91,8 @@ std::string FindProgram(const std::string &program)
     size_t start = 0;
     for (;;) {
         size_t end = dirs.find(':', start);
-        std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string dir =
+            dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
         std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + program;
         if (Executable(candidate))
             return candidate;
@@ -137,7 +138,7 @@ bool StartDetached(const std::string &path, std::vector<char *> &argv)
     while ((got = read(pipefd[0], &err, sizeof err)) < 0 && errno == EINTR) {
     }
     close(pipefd[0]);
-    return got == 0;   // the pipe closed on exec with nothing written
+    return got == 0;  // the pipe closed on exec with nothing written
 }
 
 }  // namespace

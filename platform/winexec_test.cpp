@@ -60,10 +60,13 @@ TEST(WinExec, WinhelpIsTheLayersHelpViewerBesideTheProgram)
     prefix.erase(prefix.rfind('/'));
     prefix.erase(prefix.rfind('/'));
     Observing observing;
-    for (const char *line : {"winhelp.exe unmuddle.hlp", "WINHELP.EXE unmuddle.hlp", "C:\\WINDOWS\\WinHelp.exe unmuddle.hlp"}) {
+    for (const char *line : {"winhelp.exe unmuddle.hlp", "WINHELP.EXE unmuddle.hlp",
+                             "C:\\WINDOWS\\WinHelp.exe unmuddle.hlp"}) {
         Seen.clear();
         EXPECT_GT(WinExec(line, SW_SHOWNORMAL), 31u);
-        EXPECT_EQ(Seen, (std::vector<std::string>{prefix + "/libexec/unmuddle/unmuddle-help", "unmuddle.hlp"})) << line;
+        EXPECT_EQ(Seen, (std::vector<std::string>{prefix + "/libexec/unmuddle/unmuddle-help",
+                                                  "unmuddle.hlp"}))
+            << line;
     }
 }
 
@@ -80,7 +83,8 @@ TEST(WinExec, ProgramThatCannotStartGivesFileNotFound)
     std::string notProgram = dir + "/not-a-program";
     std::ofstream(notProgram) << "neither ELF nor script\n";
     chmod(notProgram.c_str(), 0755);
-    for (std::string line : {std::string("no-such-program-anywhere"), dir + "/missing arg", notProgram, std::string("")})
+    for (std::string line : {std::string("no-such-program-anywhere"), dir + "/missing arg",
+                             notProgram, std::string("")})
         EXPECT_EQ(WinExec(line.c_str(), SW_SHOWNORMAL), UINT(ERROR_FILE_NOT_FOUND)) << line;
     unlink(notProgram.c_str());
     rmdir(dir.c_str());
@@ -97,7 +101,7 @@ TEST(WinExec, StartsTheProgramDetachedAndLeavesNoChild)
     for (int i = 0; i < 500 && stat(made.c_str(), &st) != 0; ++i)
         usleep(10000);
     EXPECT_EQ(stat(made.c_str(), &st), 0);
-    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);   // nothing of ours left to reap
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // nothing of ours left to reap
     EXPECT_EQ(errno, ECHILD);
     unlink(made.c_str());
     rmdir(dir.c_str());

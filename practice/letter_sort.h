@@ -5,8 +5,8 @@
 
 #include <stdint.h>
 
-#define LETTER_TABLE_ENTRIES 9                          // keys 0..8, values 0..8
-#define LETTER_TABLE_SIZE (2 * LETTER_TABLE_ENTRIES)    // int32_t cells in a LetterTable
+#define LETTER_TABLE_ENTRIES 9                        // keys 0..8, values 0..8
+#define LETTER_TABLE_SIZE (2 * LETTER_TABLE_ENTRIES)  // int32_t cells in a LetterTable
 
 // table[k] is key k and table[LETTER_TABLE_ENTRIES + k] its value. Only
 // entries first..last are read or written.

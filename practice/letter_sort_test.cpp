@@ -37,9 +37,15 @@ TEST(LetterSort, OrdersEqualKeysAsTheScramblesExpect)
         const char *word;
         std::vector<int32_t> values;
     } cases[] = {
-        {"ABC", {0, 1, 2}},          {"CBA", {2, 1, 0}},       {"ABA", {2, 0, 1}},
-        {"AAB", {0, 1, 2}},          {"BAA", {2, 1, 0}},       {"BAB", {1, 2, 0}},
-        {"AAAA", {0, 1, 2, 3}},      {"NOON", {3, 0, 2, 1}},   {"LETTER", {4, 1, 0, 5, 3, 2}},
+        {"ABC", {0, 1, 2}},
+        {"CBA", {2, 1, 0}},
+        {"ABA", {2, 0, 1}},
+        {"AAB", {0, 1, 2}},
+        {"BAA", {2, 1, 0}},
+        {"BAB", {1, 2, 0}},
+        {"AAAA", {0, 1, 2, 3}},
+        {"NOON", {3, 0, 2, 1}},
+        {"LETTER", {4, 1, 0, 5, 3, 2}},
         {"BANANA", {5, 1, 3, 0, 4, 2}},
     };
     for (const auto &c : cases) {
@@ -95,7 +101,7 @@ TEST(LetterSort, PivotIsTheLargerOfTheFirstTwoDifferentKeys)
         const char *word;
         int32_t first, last, pivot;
     } cases[] = {
-        {"ABA", 0, 2, 1}, {"BAB", 0, 2, 0}, {"AAAB", 0, 3, 3}, {"BBBA", 0, 3, 0},
+        {"ABA", 0, 2, 1},   {"BAB", 0, 2, 0},  {"AAAB", 0, 3, 3}, {"BBBA", 0, 3, 0},
         {"AAAA", 0, 3, -1}, {"AAB", 0, 1, -1}, {"BAAC", 1, 3, 3}, {"CAB", 1, 2, 2},
     };
     for (const auto &c : cases) {
@@ -112,7 +118,7 @@ TEST(LetterSort, PartitionSplitsAtTheFirstKeyAtOrAboveThePivot)
         int32_t split;
         const char *keysAfter;
     } cases[] = {
-        {"BAB", 'B', 1, "ABB"}, {"CBA", 'C', 2, "ABC"}, {"ABC", 'B', 1, "ABC"},
+        {"BAB", 'B', 1, "ABB"},   {"CBA", 'C', 2, "ABC"},   {"ABC", 'B', 1, "ABC"},
         {"DCBA", 'D', 3, "ACBD"}, {"NOON", 'O', 2, "NNOO"},
     };
     for (const auto &c : cases) {

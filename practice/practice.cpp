@@ -13,8 +13,8 @@
 #define RANDOM_MULTIPLIER 22695477u  // the generator's step: state * this + 1
 #define SEED_MASK 0xFFFFu            // seeds keep the low 16 bits of the time
 
-static uint32_t RandomState;             // the only pseudo-random state
-static long (*PracticeClock)(void);      // test seam; null means time()
+static uint32_t RandomState;         // the only pseudo-random state
+static long (*PracticeClock)(void);  // test seam; null means time()
 
 void SetPracticeClock(long (*clock)(void))
 {
@@ -23,8 +23,8 @@ void SetPracticeClock(long (*clock)(void))
 
 static void SeedRandom(void)
 {
-    unsigned long seconds = PracticeClock != NULL ? (unsigned long)PracticeClock()
-                                                  : (unsigned long)time(NULL);
+    unsigned long seconds =
+        PracticeClock != NULL ? (unsigned long)PracticeClock() : (unsigned long)time(NULL);
     RandomState = (uint32_t)(seconds & SEED_MASK);
 }
 
@@ -100,8 +100,8 @@ static void DrawSlotPicks(int32_t wordCount, int32_t slotPicks[PUZZLE_WORDS])
 
 // Reads the whole file in order, copying each slot's pick into the block.
 // False when a pick is missing or is no puzzle word.
-static int ReadSlotWords(DictionaryReader *reader, int32_t length, const int32_t slotPicks[PUZZLE_WORDS],
-                         char *block)
+static int ReadSlotWords(DictionaryReader *reader, int32_t length,
+                         const int32_t slotPicks[PUZZLE_WORDS], char *block)
 {
     unsigned char record[DICT_RECORD_SIZE];
     int32_t filled = 0;  // slots that have received their word
@@ -128,7 +128,8 @@ static int ReadSlotWords(DictionaryReader *reader, int32_t length, const int32_t
 }
 
 // Each slot's letter order, from the words as read, n letters each.
-static void SortSlotLetters(const char *block, int32_t n, int32_t tables[PUZZLE_WORDS][LETTER_TABLE_SIZE])
+static void SortSlotLetters(const char *block, int32_t n,
+                            int32_t tables[PUZZLE_WORDS][LETTER_TABLE_SIZE])
 {
     for (int32_t slot = 0; slot < PUZZLE_WORDS; slot++) {
         const char *word = block + slot * WORD_SLOT_SIZE;

@@ -5,10 +5,10 @@
 
 #include <stdint.h>
 
-#define PUZZLE_WORDS 4                         // slots in a puzzle block
-#define PRACTICE_MIN_LENGTH 3                  // the word lengths a puzzle may have,
-#define PRACTICE_MAX_LENGTH 6                  // the bundled dictionaries' own
-#define PUZZLE_SIZE (PUZZLE_WORDS * 9)         // four 9-byte word slots
+#define PUZZLE_WORDS 4                  // slots in a puzzle block
+#define PRACTICE_MIN_LENGTH 3           // the word lengths a puzzle may have,
+#define PRACTICE_MAX_LENGTH 6           // the bundled dictionaries' own
+#define PUZZLE_SIZE (PUZZLE_WORDS * 9)  // four 9-byte word slots
 
 // Fills puzzle[0..35] and returns RESULT_OK, or returns RESULT_NO_DICTIONARY
 // with all 36 bytes as the caller passed them. Expects PRACTICE_MIN_LENGTH

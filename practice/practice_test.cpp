@@ -113,7 +113,8 @@ std::vector<std::string> SlotsOf(const char *block)
 {
     std::vector<std::string> slots;
     for (int32_t k = 0; k < PUZZLE_WORDS; k++)
-        slots.emplace_back(block + k * WORD_SLOT_SIZE, strnlen(block + k * WORD_SLOT_SIZE, WORD_SLOT_SIZE));
+        slots.emplace_back(block + k * WORD_SLOT_SIZE,
+                           strnlen(block + k * WORD_SLOT_SIZE, WORD_SLOT_SIZE));
     return slots;
 }
 
@@ -144,11 +145,14 @@ TEST_F(Practice, ScramblesTheWorkedExamples)
         std::vector<std::string> words;
         int32_t s;
         std::vector<std::string> scrambled;
+        // Kept as laid out by hand: a table of cases, one case to a line.
+        // clang-format off
     } cases[] = {
         {3, {"CAT", "DOG", "PIG", "COW"}, 1, {"CTA", "GOD", "GIP", "OCW"}},
         {4, {"NOON", "DEED", "BELT", "TOOT"}, 1, {"NNOO", "DEED", "LETB", "TTOO"}},
         {4, {"NOON", "DEED", "BELT", "TOOT"}, 3, {"OONN", "DDEE", "TBLE", "TOOT"}},
     };
+    // clang-format on
     for (const auto &c : cases) {
         // Each of the three slot orders, with the dictionary laid out so that
         // the words still land in the slots the example has them in.
@@ -201,7 +205,8 @@ TEST_F(Practice, LargeDictionaryGivesFourDifferentPickedRecordsEachRearranged)
                 std::string slot = SlotsOf(block)[k];
                 auto found = recordOf.find(SortedLetters(slot));
                 ASSERT_NE(found, recordOf.end()) << slot << " is no rearrangement of a record";
-                EXPECT_EQ(found->second, plan.slotPicks[k]) << "N " << wordCount << " seed " << seed;
+                EXPECT_EQ(found->second, plan.slotPicks[k])
+                    << "N " << wordCount << " seed " << seed;
                 EXPECT_NE(slot, words[found->second]) << "left unscrambled";
                 seen.push_back(found->second);
             }
@@ -222,7 +227,8 @@ TEST_F(Practice, FewerThanFourWordsFillEverySlotWithTheOnePick)
             ASSERT_EQ(Make(seed, 3, 3, block), RESULT_OK);
             const std::string picked = words[PlanFor(seed, 3, 3, wordCount).slotPicks[0]];
             for (const std::string &slot : SlotsOf(block))
-                EXPECT_EQ(SortedLetters(slot), SortedLetters(picked)) << wordCount << " words, seed " << seed;
+                EXPECT_EQ(SortedLetters(slot), SortedLetters(picked))
+                    << wordCount << " words, seed " << seed;
         }
     }
 }
@@ -254,6 +260,8 @@ TEST_F(Practice, UnusableDictionaryLeavesTheWholeBlockAsItWas)
     const struct {
         const char *what;
         std::function<void()> make;
+        // Kept as laid out by hand: a table of cases, one case to a line.
+        // clang-format off
     } cases[] = {
         {"no file", [] {}},
         {"directory", [] { ASSERT_TRUE(std::filesystem::create_directory("3dct.idx")); }},
@@ -271,6 +279,7 @@ TEST_F(Practice, UnusableDictionaryLeavesTheWholeBlockAsItWas)
         {"lower case", [] { WriteDictionary(3, {"cat", "dog", "pig", "cow"}); }},
         {"non-letters", [] { WriteDictionary(3, {"C4T", "D0G", "P1G", "C-W"}); }},
     };
+    // clang-format on
     char before[PUZZLE_SIZE];
     for (int32_t i = 0; i < PUZZLE_SIZE; i++)
         before[i] = i % WORD_SLOT_SIZE == 3 ? '\0' : (char)('a' + i % 26);
@@ -303,6 +312,8 @@ TEST_F(Practice, LengthsComeUpAsTheDrawRuleSays)
         int16_t minLength, maxLength;
         double share[7];  // expected share of each length, by index
         long step;        // equal settings leave nothing to chance: sample them
+        // Kept as laid out by hand: a table of cases, one case to a line.
+        // clang-format off
     } cases[] = {
         {3, 4, {0, 0, 0, 0.2, 0.8}, SWEEP_STEP},
         {5, 6, {0, 0, 0, 0, 0, 0.6, 0.4}, SWEEP_STEP},
@@ -311,6 +322,7 @@ TEST_F(Practice, LengthsComeUpAsTheDrawRuleSays)
         {4, 4, {0, 0, 0, 0, 1}, 61},
         {6, 6, {0, 0, 0, 0, 0, 0, 1}, 61},
     };
+    // clang-format on
     for (const auto &c : cases) {
         int32_t seen[7] = {};
         int32_t planned[7] = {};
@@ -325,7 +337,8 @@ TEST_F(Practice, LengthsComeUpAsTheDrawRuleSays)
             calls++;
         }
         for (int32_t length = 0; length < 7; length++) {
-            EXPECT_EQ(seen[length], planned[length]) << c.minLength << "-" << c.maxLength << " length " << length;
+            EXPECT_EQ(seen[length], planned[length])
+                << c.minLength << "-" << c.maxLength << " length " << length;
             EXPECT_NEAR(seen[length] / (double)calls, c.share[length], 0.01)
                 << c.minLength << "-" << c.maxLength << " length " << length;
         }
@@ -337,7 +350,8 @@ TEST_F(Practice, SettingsWhoseDrawnLengthHasNoFileFailOnlyThen)
     WriteDictionary(4, DistinctWords(4, 4));
     for (long seed = 0; seed < 200; seed++) {
         char block[PUZZLE_SIZE] = {};
-        int32_t expected = PlanFor(seed, 3, 6, PUZZLE_WORDS).length == 4 ? RESULT_OK : RESULT_NO_DICTIONARY;
+        int32_t expected =
+            PlanFor(seed, 3, 6, PUZZLE_WORDS).length == 4 ? RESULT_OK : RESULT_NO_DICTIONARY;
         EXPECT_EQ(Make(seed, 3, 6, block), expected) << "seed " << seed;
     }
 }

@@ -14,9 +14,9 @@
 
 #include <string>
 
-#define LINE_CAP 4096                 // bytes kept of a line: a word, a count, and room to spare
-#define LINE_SKIP_CAP (1024 * 1024)   // bytes of an over-long line passed over before giving up
-#define LINE_BUFFER_SIZE 65536        // bytes asked of read() at a time
+#define LINE_CAP 4096                // bytes kept of a line: a word, a count, and room to spare
+#define LINE_SKIP_CAP (1024 * 1024)  // bytes of an over-long line passed over before giving up
+#define LINE_BUFFER_SIZE 65536       // bytes asked of read() at a time
 
 enum LineResult {
     LINE_OK,        // *line holds the line, without its LF or CRLF
@@ -28,9 +28,9 @@ enum LineResult {
 
 struct LineReader {
     int fd = -1;
-    long number = 0;   // of the line last handed out, from 1
-    int error = 0;     // errno of a LINE_FAILED
-    bool first = true; // a UTF-8 byte-order mark is skipped at the very start
+    long number = 0;    // of the line last handed out, from 1
+    int error = 0;      // errno of a LINE_FAILED
+    bool first = true;  // a UTF-8 byte-order mark is skipped at the very start
     size_t at = 0, end = 0;
     bool ended = false;
     char buffer[LINE_BUFFER_SIZE];

@@ -22,16 +22,16 @@
 #define COUNTS_SIZE 32                          // a count vector: 26 letters, padded
 #define LINE_SIZE (2 * SEARCH_MAX_LETTERS + 1)  // the longest line: one-letter words and spaces
 #define TEXT_PADDING 16                         // bytes a word is copied in
-#define PARALLEL_SLOTS 4      // phrases of this many words or more are walked by threads
-#define PARALLEL_WORKERS 6    // threads at most, besides the one that writes
+#define PARALLEL_SLOTS 4                 // phrases of this many words or more are walked by threads
+#define PARALLEL_WORKERS 6               // threads at most, besides the one that writes
 #define PARALLEL_FIRST_WORDS 700         // first words that repay threads, in today's order
 #define RANKED_PARALLEL_FIRST_WORDS 400  // and ranked, where no thread waits for another
-#define BLOCKS_PER_WORKER 8   // runs of first words shared out, for each thread
-#define BLOCK_BUFFER 65536    // a run's lines kept while earlier runs are written
-#define BLOCK_WINDOW 2        // runs walked ahead of the one written, for each thread
-#define ARRANGEMENTS 120      // orders of words of one length tried for a ranked line
-#define FOUND_BATCH 1024      // ranked lines counted before they are added to the shared count
-#define RANK_CHUNK_BITS 16    // a ranked search keeps its lines in chunks of 2^16 16-bit words
+#define BLOCKS_PER_WORKER 8              // runs of first words shared out, for each thread
+#define BLOCK_BUFFER 65536               // a run's lines kept while earlier runs are written
+#define BLOCK_WINDOW 2                   // runs walked ahead of the one written, for each thread
+#define ARRANGEMENTS 120                 // orders of words of one length tried for a ranked line
+#define FOUND_BATCH 1024    // ranked lines counted before they are added to the shared count
+#define RANK_CHUNK_BITS 16  // a ranked search keeps its lines in chunks of 2^16 16-bit words
 #define RANK_CHUNK (1u << RANK_CHUNK_BITS)
 #define RANK_FIRST_CHUNK_BITS 11  // the first chunk: 2^11 16-bit words, each next one twice that
 
@@ -68,8 +68,10 @@ uint64_t HashOf(const Counts &c)
 // c <= r in every letter.
 inline bool FitsExactly(const Counts &c, const Counts &r)
 {
-    __m128i c0 = _mm_load_si128((const __m128i *)c.n), c1 = _mm_load_si128((const __m128i *)c.n + 1);
-    __m128i r0 = _mm_load_si128((const __m128i *)r.n), r1 = _mm_load_si128((const __m128i *)r.n + 1);
+    __m128i c0 = _mm_load_si128((const __m128i *)c.n),
+            c1 = _mm_load_si128((const __m128i *)c.n + 1);
+    __m128i r0 = _mm_load_si128((const __m128i *)r.n),
+            r1 = _mm_load_si128((const __m128i *)r.n + 1);
     __m128i over = _mm_or_si128(_mm_subs_epu8(c0, r0), _mm_subs_epu8(c1, r1));
     return _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
 }
@@ -77,8 +79,10 @@ inline bool FitsExactly(const Counts &c, const Counts &r)
 // The letters of c beyond those of r, summed: what blanks must stand for.
 inline int Excess(const Counts &c, const Counts &r)
 {
-    __m128i c0 = _mm_load_si128((const __m128i *)c.n), c1 = _mm_load_si128((const __m128i *)c.n + 1);
-    __m128i r0 = _mm_load_si128((const __m128i *)r.n), r1 = _mm_load_si128((const __m128i *)r.n + 1);
+    __m128i c0 = _mm_load_si128((const __m128i *)c.n),
+            c1 = _mm_load_si128((const __m128i *)c.n + 1);
+    __m128i r0 = _mm_load_si128((const __m128i *)r.n),
+            r1 = _mm_load_si128((const __m128i *)r.n + 1);
     __m128i over = _mm_add_epi8(_mm_subs_epu8(c0, r0), _mm_subs_epu8(c1, r1));
     __m128i sums = _mm_sad_epu8(over, _mm_setzero_si128());
     return _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
@@ -88,8 +92,10 @@ inline int Excess(const Counts &c, const Counts &r)
 inline Counts Minus(const Counts &r, const Counts &c)
 {
     Counts out;
-    __m128i c0 = _mm_load_si128((const __m128i *)c.n), c1 = _mm_load_si128((const __m128i *)c.n + 1);
-    __m128i r0 = _mm_load_si128((const __m128i *)r.n), r1 = _mm_load_si128((const __m128i *)r.n + 1);
+    __m128i c0 = _mm_load_si128((const __m128i *)c.n),
+            c1 = _mm_load_si128((const __m128i *)c.n + 1);
+    __m128i r0 = _mm_load_si128((const __m128i *)r.n),
+            r1 = _mm_load_si128((const __m128i *)r.n + 1);
     _mm_store_si128((__m128i *)out.n, _mm_subs_epu8(r0, c0));
     _mm_store_si128((__m128i *)out.n + 1, _mm_subs_epu8(r1, c1));
     return out;
@@ -97,8 +103,10 @@ inline Counts Minus(const Counts &r, const Counts &c)
 
 inline bool Same(const Counts &a, const Counts &b)
 {
-    __m128i a0 = _mm_load_si128((const __m128i *)a.n), a1 = _mm_load_si128((const __m128i *)a.n + 1);
-    __m128i b0 = _mm_load_si128((const __m128i *)b.n), b1 = _mm_load_si128((const __m128i *)b.n + 1);
+    __m128i a0 = _mm_load_si128((const __m128i *)a.n),
+            a1 = _mm_load_si128((const __m128i *)a.n + 1);
+    __m128i b0 = _mm_load_si128((const __m128i *)b.n),
+            b1 = _mm_load_si128((const __m128i *)b.n + 1);
     __m128i eq = _mm_and_si128(_mm_cmpeq_epi8(a0, b0), _mm_cmpeq_epi8(a1, b1));
     return _mm_movemask_epi8(eq) == 0xFFFF;
 }
@@ -148,11 +156,11 @@ struct Candidates {
     std::vector<Counts> counts;
     std::vector<uint8_t> length;
     std::vector<uint64_t> hash;
-    std::vector<uint32_t> textAt;  // into text
-    std::vector<uint32_t> rank;    // place in alphabetical order
-    std::vector<uint32_t> line;    // in the list
+    std::vector<uint32_t> textAt;   // into text
+    std::vector<uint32_t> rank;     // place in alphabetical order
+    std::vector<uint32_t> line;     // in the list
     std::vector<double> frequency;  // the list's count for it, or 0
-    std::string text;              // the words upper-cased, back to back
+    std::string text;               // the words upper-cased, back to back
     // Set for a ranked search only (Weigh):
     std::vector<uint16_t> cost;    // how uncommon (Ranking)
     std::vector<uint8_t> kind;     // WORD_* below, for the order of words
@@ -237,8 +245,8 @@ private:
 
 // Keeps the words of allowed lengths that the letters (and blanks) can spell,
 // in one pass over the list.
-WordCounts FilterCandidates(const WordList &list, const Counts &q, int blanks,
-                            const bool *lengthOk, Candidates *out)
+WordCounts FilterCandidates(const WordList &list, const Counts &q, int blanks, const bool *lengthOk,
+                            Candidates *out)
 {
     LetterTest test(q);
     const unsigned char *text = (const unsigned char *)list.text;
@@ -1297,7 +1305,7 @@ private:
     enum { BLOCK_WAITING, BLOCK_OUTGROWN, BLOCK_DONE, BLOCK_FAILED };
 
     struct Block {
-        std::string lines;     // each ended by a newline
+        std::string lines;  // each ended by a newline
         int state = BLOCK_WAITING;
         bool stopped = false;  // the output said stop while the run wrote itself
         size_t written = 0;    // lines written, by the run's own thread once it was its turn
@@ -1430,11 +1438,11 @@ private:
     uint32_t window_ = 0;
     std::mutex lock_;
     std::condition_variable changed_;
-    uint32_t written_ = 0;            // runs written, under lock_
-    bool failed_ = false;             // a thread did not start or gave up, under lock_
-    size_t skip_ = 0;                 // lines the walk alone passes over
-    std::atomic<uint32_t> next_{0};   // the next run a thread takes
-    std::atomic<bool> stop_{false};   // the writer is done, or was stopped
+    uint32_t written_ = 0;           // runs written, under lock_
+    bool failed_ = false;            // a thread did not start or gave up, under lock_
+    size_t skip_ = 0;                // lines the walk alone passes over
+    std::atomic<uint32_t> next_{0};  // the next run a thread takes
+    std::atomic<bool> stop_{false};  // the writer is done, or was stopped
 };
 
 // A ranked search's walk, shared among threads by runs of first words: each
@@ -1641,8 +1649,8 @@ bool ParsePattern(const char *text, std::vector<int> *lengths, std::string *erro
     return true;
 }
 
-bool SearchWithin(const WordList &list, const SearchLetters &letters,
-                  const SearchOptions &options, const SearchOutput &output)
+bool SearchWithin(const WordList &list, const SearchLetters &letters, const SearchOptions &options,
+                  const SearchOutput &output)
 {
     Counts q = CountsOf(letters);
     bool lengthOk[WORD_LENGTH_CAP + 1] = {};
@@ -1754,8 +1762,8 @@ static bool RankedPhrase(const Candidates &c, const AnagramTable &table, const P
     return writer.Write(view, query.limit, output);
 }
 
-bool SearchPhrase(const WordList &list, const SearchLetters &letters,
-                  const SearchOptions &options, const SearchOutput &output)
+bool SearchPhrase(const WordList &list, const SearchLetters &letters, const SearchOptions &options,
+                  const SearchOutput &output)
 {
     int total = letters.letters + letters.blanks;
     if (!options.pattern.empty() &&

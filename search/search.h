@@ -41,7 +41,7 @@ enum LettersResult {
     LETTERS_BAD_CHARACTER,  // something other than a letter, '?' or a space
     LETTERS_TOO_MANY,       // over SEARCH_MAX_LETTERS letters and blanks
     LETTERS_TOO_MANY_BLANKS,
-    LETTERS_NONE,           // no letter and no blank at all
+    LETTERS_NONE,  // no letter and no blank at all
 };
 
 // Counts text's letters (either case) and blanks; spaces are passed over.
@@ -102,8 +102,8 @@ struct SearchOutput {
 // Every word spelled from some of the letters, each letter used at most as
 // often as given and each blank as any one letter: longest first, then
 // alphabetical. Returns false when `line` or `listed` stopped it.
-bool SearchWithin(const WordList &list, const SearchLetters &letters,
-                  const SearchOptions &options, const SearchOutput &output);
+bool SearchWithin(const WordList &list, const SearchLetters &letters, const SearchOptions &options,
+                  const SearchOutput &output);
 
 // Every combination of words (the same word again allowed) whose letters are
 // exactly the given ones, each blank standing for one letter, once each, its
@@ -111,8 +111,8 @@ bool SearchWithin(const WordList &list, const SearchLetters &letters,
 // (words of one length then alphabetical among themselves). Lines whose
 // longest word is longer come first. Returns false when `line` or `listed`
 // stopped it.
-bool SearchPhrase(const WordList &list, const SearchLetters &letters,
-                  const SearchOptions &options, const SearchOutput &output);
+bool SearchPhrase(const WordList &list, const SearchLetters &letters, const SearchOptions &options,
+                  const SearchOutput &output);
 
 // Whether the list holds word (either case).
 bool WordListHolds(const WordList &list, const std::string &word);

@@ -179,8 +179,7 @@ std::vector<std::string> ReferenceWithin(const std::vector<std::string> &words,
 }
 
 std::vector<std::string> ReferencePhrase(const std::vector<std::string> &words,
-                                         const std::string &letters,
-                                         const SearchOptions &options)
+                                         const std::string &letters, const SearchOptions &options)
 {
     Query q = Read(letters);
     int most = options.pattern.empty() ? options.maxWords : (int)options.pattern.size();

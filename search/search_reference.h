@@ -24,7 +24,6 @@ std::vector<std::string> ReferenceWithin(const std::vector<std::string> &words,
 
 // What SearchPhrase prints, as a sorted set of lines.
 std::vector<std::string> ReferencePhrase(const std::vector<std::string> &words,
-                                         const std::string &letters,
-                                         const SearchOptions &options);
+                                         const std::string &letters, const SearchOptions &options);
 
 #endif

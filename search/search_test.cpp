@@ -202,8 +202,8 @@ TEST_F(SearchTest, WithinAgreesWithTheBruteForceReference)
         int minLength;
     };
     const Case cases[] = {
-        {"listen", 1}, {"tenants", 3}, {"a", 1}, {"Zap Tea", 2}, {"l?sten", 1},
-        {"??", 1}, {"??", 2}, {"xyz", 1}, {"silentantseat", 4},
+        {"listen", 1}, {"tenants", 3}, {"a", 1},   {"Zap Tea", 2},       {"l?sten", 1},
+        {"??", 1},     {"??", 2},      {"xyz", 1}, {"silentantseat", 4},
     };
     for (const Case &c : cases) {
         Found f = Within(list, c.letters, c.minLength);
@@ -323,13 +323,12 @@ TEST(SearchThreads, GiveTheSameLinesInTheSameOrderAsOneThread)
             std::vector<std::string> lines;
             size_t most;
         } stop = {{}, most};
-        SearchOutput output = {
-            [](void *context, const char *line, size_t length) {
-                Stop *got = static_cast<Stop *>(context);
-                got->lines.emplace_back(line, length);
-                return got->lines.size() < got->most;
-            },
-            nullptr, &stop};
+        SearchOutput output = {[](void *context, const char *line, size_t length) {
+                                   Stop *got = static_cast<Stop *>(context);
+                                   got->lines.emplace_back(line, length);
+                                   return got->lines.size() < got->most;
+                               },
+                               nullptr, &stop};
         SearchOptions many = Options(6);
         many.threads = 5;
         EXPECT_FALSE(SearchPhrase(list, Letters("abcdefghijk"), many, output));
@@ -376,13 +375,12 @@ TEST(SearchThreads, GoOnAloneWithTheSameLinesWhenAThreadFails)
 TEST_F(SearchTest, StopsAtOnceWhenTheOutputSaysSo)
 {
     std::vector<std::string> lines;
-    SearchOutput output = {
-        [](void *context, const char *text, size_t length) {
-            auto *got = static_cast<std::vector<std::string> *>(context);
-            got->emplace_back(text, length);
-            return got->size() < 3;
-        },
-        nullptr, &lines};
+    SearchOutput output = {[](void *context, const char *text, size_t length) {
+                               auto *got = static_cast<std::vector<std::string> *>(context);
+                               got->emplace_back(text, length);
+                               return got->size() < 3;
+                           },
+                           nullptr, &lines};
     EXPECT_FALSE(SearchPhrase(list, Letters("tatatata"), Options(8), output));
     EXPECT_EQ(lines.size(), 3u);
     lines.clear();
@@ -393,14 +391,13 @@ TEST_F(SearchTest, StopsAtOnceWhenTheOutputSaysSo)
 TEST_F(SearchTest, ReportsProgressOverTheFirstWords)
 {
     std::vector<size_t> seen;
-    SearchOutput output = {
-        [](void *, const char *, size_t) { return true; },
-        [](void *context, size_t done, size_t total) {
-            auto *got = static_cast<std::vector<size_t> *>(context);
-            got->push_back(done);
-            got->push_back(total);
-        },
-        &seen};
+    SearchOutput output = {[](void *, const char *, size_t) { return true; },
+                           [](void *context, size_t done, size_t total) {
+                               auto *got = static_cast<std::vector<size_t> *>(context);
+                               got->push_back(done);
+                               got->push_back(total);
+                           },
+                           &seen};
     SearchPhrase(list, Letters("listen"), Options(3), output);
     ASSERT_GE(seen.size(), 4u);
     EXPECT_EQ(seen[0], 0u);
@@ -452,10 +449,17 @@ TEST(SearchPattern, ReadsLengthsAndRefusesWhatIsNotOne)
         std::vector<int> lengths;
     };
     const Case cases[] = {
-        {"4 3", true, {4, 3}},   {" 5,3, 4 ", true, {5, 3, 4}}, {"12", true, {12}},
-        {"64", true, {64}},      {"65", false, {}},             {"0 3", false, {}},
-        {"", false, {}},         {"  ", false, {}},             {"4x3", false, {}},
-        {"-4", false, {}},       {"99999999999999999999", false, {}},
+        {"4 3", true, {4, 3}},
+        {" 5,3, 4 ", true, {5, 3, 4}},
+        {"12", true, {12}},
+        {"64", true, {64}},
+        {"65", false, {}},
+        {"0 3", false, {}},
+        {"", false, {}},
+        {"  ", false, {}},
+        {"4x3", false, {}},
+        {"-4", false, {}},
+        {"99999999999999999999", false, {}},
     };
     for (const Case &c : cases) {
         std::vector<int> lengths;

@@ -21,8 +21,8 @@
 #include <emmintrin.h>
 #endif
 
-#define WORD_LENGTH_CAP 255    // longer words are handed out at this length: no query reaches it
-#define WORD_BLOCK_SIZE 64     // bytes classified at a time
+#define WORD_LENGTH_CAP 255  // longer words are handed out at this length: no query reaches it
+#define WORD_BLOCK_SIZE 64   // bytes classified at a time
 
 struct WordList {
     const char *text = nullptr;  // the file's bytes
@@ -129,8 +129,7 @@ inline size_t WordWithCount(const unsigned char *line, size_t n, double *frequen
 // allowed), or such letters and a count (WordWithCount); empty lines are
 // passed over, other lines are skipped and counted. Only line ends and the rare bytes that are not
 // letters cost any work of their own, and a line of the wrong length costs no branch.
-template <typename Take>
-WordCounts ScanWords(const WordList &list, const bool *lengthOk, Take take)
+template <typename Take> WordCounts ScanWords(const WordList &list, const bool *lengthOk, Take take)
 {
     const unsigned char *text = (const unsigned char *)list.text;
     size_t size = list.size;

@@ -131,8 +131,8 @@ TEST(WordList, LoadsAFileAndReportsOneThatCannotBeRead)
     EXPECT_FALSE(LoadWordList(path.c_str(), &missing, &error));
     EXPECT_FALSE(error.empty());
     WordList folder;
-    EXPECT_FALSE(LoadWordList(std::filesystem::temp_directory_path().string().c_str(), &folder,
-                              &error));
+    EXPECT_FALSE(
+        LoadWordList(std::filesystem::temp_directory_path().string().c_str(), &folder, &error));
     EXPECT_FALSE(error.empty());
 }
 

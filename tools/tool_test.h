@@ -20,7 +20,8 @@ struct ToolResult {
     std::string out, err;
 };
 
-inline std::string ReadAll(const std::filesystem::path &path) {
+inline std::string ReadAll(const std::filesystem::path &path)
+{
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -32,15 +33,18 @@ inline std::string ReadAll(const std::filesystem::path &path) {
 // stdin or limits); it returns false to give up with status 126.
 template <typename SetUp>
 ToolResult RunTool(const char *tool, std::vector<std::string> args,
-                   const std::filesystem::path &scratchDir, SetUp setUp) {
+                   const std::filesystem::path &scratchDir, SetUp setUp)
+{
     const std::filesystem::path out = scratchDir / ".out", err = scratchDir / ".err";
     pid_t pid = fork();
     if (pid == 0) {
         dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
         dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-        if (!setUp()) _exit(126);
+        if (!setUp())
+            _exit(126);
         std::vector<char *> argv{const_cast<char *>(tool)};
-        for (std::string &a : args) argv.push_back(a.data());
+        for (std::string &a : args)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         execv(tool, argv.data());
         _exit(127);
@@ -55,8 +59,10 @@ ToolResult RunTool(const char *tool, std::vector<std::string> args,
 
 // The long options (--name) that a text names; the source of a manual page
 // writes them \-\-name.
-inline std::set<std::string> LongOptions(std::string text) {
-    for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.replace(at, 2, "-");
+inline std::set<std::string> LongOptions(std::string text)
+{
+    for (size_t at; (at = text.find("\\-")) != std::string::npos;)
+        text.replace(at, 2, "-");
     std::set<std::string> found;
     std::regex option("--[a-z][a-z-]*[a-z]");
     for (std::sregex_iterator it(text.begin(), text.end(), option), end; it != end; ++it)
@@ -65,13 +71,16 @@ inline std::set<std::string> LongOptions(std::string text) {
 }
 
 // The lines of text longer than 80 columns (UTF-8 characters counted once).
-inline std::vector<std::string> WideLines(const std::string &text) {
+inline std::vector<std::string> WideLines(const std::string &text)
+{
     std::vector<std::string> wide;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         size_t columns = 0;
-        for (unsigned char c : line) columns += (c & 0xC0) != 0x80;
-        if (columns > 80) wide.push_back(line);
+        for (unsigned char c : line)
+            columns += (c & 0xC0) != 0x80;
+        if (columns > 80)
+            wide.push_back(line);
     }
     return wide;
 }

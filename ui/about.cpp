@@ -16,6 +16,8 @@ void ShowHelp(void)
 INT_PTR CALLBACK AboutDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
 {
     (void)lParam;
+    // Message switches keep one statement to a line, as window procedures are written.
+    // clang-format off
     switch (message) {
     case WM_INITDIALOG:
         return TRUE;  // the focus goes to OK, the only tab stop
@@ -28,5 +30,6 @@ INT_PTR CALLBACK AboutDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPa
         }
         return FALSE;
     }
+    // clang-format on
     return FALSE;
 }

@@ -27,7 +27,8 @@ TEST_P(ElapsedTextTest, PadsEachCounterBelowTenWithOneZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ElapsedTextTest,
-                         testing::Values(TimeCase{0, 0, 0, "00:00:00"}, TimeCase{0, 1, 5, "00:01:05"},
+                         testing::Values(TimeCase{0, 0, 0, "00:00:00"},
+                                         TimeCase{0, 1, 5, "00:01:05"},
                                          TimeCase{9, 59, 10, "09:59:10"},
                                          TimeCase{100, 0, 9, "100:00:09"},
                                          TimeCase{2147483647, 59, 59, "2147483647:59:59"}));

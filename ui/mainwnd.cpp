@@ -5,6 +5,8 @@
 
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Message switches keep one statement to a line, as window procedures are written.
+    // clang-format off
     switch (message) {
     case WM_CREATE:
         hInst = ((LPCREATESTRUCT)lParam)->hInstance;
@@ -45,5 +47,6 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         ClockTick(hwnd);
         return 0;
     }
+    // clang-format on
     return DefWindowProc(hwnd, message, wParam, lParam);
 }

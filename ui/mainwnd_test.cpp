@@ -51,7 +51,7 @@ TEST(MainWindow, FocusReturnsToWordOneAfterAMessageBox)
 TEST(MainWindow, TabMovesThroughTheTabStopsInOrderAndWraps)
 {
     MainWindow win;
-    const int order[] = {IDC_SOLVE, IDC_WORD1, IDC_WORD2, IDC_WORD3, IDC_WORD4,
+    const int order[] = {IDC_SOLVE,          IDC_WORD1,      IDC_WORD2,      IDC_WORD3, IDC_WORD4,
                          IDC_START_PRACTICE, IDC_MIN_LENGTH, IDC_MAX_LENGTH, IDC_SOLVE};
     for (size_t i = 0; i + 1 < sizeof order / sizeof order[0]; i++) {
         HWND from = GetDlgItem(win.hwnd(), order[i]);
@@ -142,7 +142,8 @@ TEST(WinMain, WithoutAFreeTimerShowsTheMessageAndReturnsZero)
     GTEST_SKIP() << "Windows has no small pool of timers for a test to use up";
 #endif
     std::vector<UINT_PTR> taken;
-    HWND holder = CreateWindow("STATIC", "", WS_POPUP, 0, 0, 0, 0, NULL, NULL, GetModuleHandle(NULL), NULL);
+    HWND holder =
+        CreateWindow("STATIC", "", WS_POPUP, 0, 0, 0, 0, NULL, NULL, GetModuleHandle(NULL), NULL);
     for (UINT_PTR id = 100; id < 1100; id++) {
         if (!SetTimer(holder, id, 100000, NULL))
             break;

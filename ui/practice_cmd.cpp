@@ -72,6 +72,8 @@ void StartPracticeCommand(HWND hwnd)
         // Each word is solved only for the failure boxes it may bring; its
         // answers are dropped, as showing them would give the puzzle away.
         for (k = 0; k < WORD_FIELDS; k++) {
+            // Kept one statement to a line, as the window procedures are.
+            // clang-format off
             switch (SolveWord(puzzle + k * WORD_SLOT_SIZE, answers, &count)) {
             case RESULT_NON_ALPHABETIC:
                 ShowFailure(hwnd, "Word contains non-alphabetic characters");
@@ -80,6 +82,7 @@ void StartPracticeCommand(HWND hwnd)
                 ShowFailure(hwnd, "Required dictionary not found");
                 break;
             }
+            // clang-format on
         }
         for (k = 0; k < WORD_FIELDS; k++)
             SetDlgItemText(hwnd, IDC_WORD1 + k, puzzle + k * WORD_SLOT_SIZE);

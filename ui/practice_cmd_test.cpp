@@ -21,10 +21,9 @@ static void PrintTo(const LengthCase &c, std::ostream *os)
 }
 
 static const LengthCase LengthCases[] = {
-    {"", 4, 3},      {"10", 5, 3},    {"2", 5, 3},     {"-4", 5, 3},   {" 5", 5, 3},
-    {"3", 5, 3},     {"4", 3, 4},     {"5", 3, 5},     {"6", 3, 6},    {"35", 4, 4},
-    {"4 ", 5, 5},    {"5a", 4, 4},    {"60", 3, 6},    {"6 ", 3, 6},   {"7", 3, 6},
-    {"x", 4, 6},     {"\x80", 4, 6},  {"\xff", 3, 6},
+    {"", 4, 3},   {"10", 5, 3}, {"2", 5, 3}, {"-4", 5, 3}, {" 5", 5, 3},   {"3", 5, 3},
+    {"4", 3, 4},  {"5", 3, 5},  {"6", 3, 6}, {"35", 4, 4}, {"4 ", 5, 5},   {"5a", 4, 4},
+    {"60", 3, 6}, {"6 ", 3, 6}, {"7", 3, 6}, {"x", 4, 6},  {"\x80", 4, 6}, {"\xff", 3, 6},
 };
 
 class LengthRuleTest : public testing::TestWithParam<LengthCase> {};
@@ -92,7 +91,8 @@ TEST_F(StartPracticeTest, FillsFourWordsOfOneLengthAndStartsTheClock)
     for (int id = IDC_WORD1; id <= IDC_WORD4; id++) {
         std::string word = win.Text(id);
         EXPECT_EQ(word.size(), length);
-        EXPECT_TRUE(std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; }));
+        EXPECT_TRUE(
+            std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; }));
         words.insert(word);
     }
     EXPECT_EQ(words.size(), 4u);

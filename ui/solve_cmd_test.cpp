@@ -14,8 +14,8 @@ protected:
     void SetUp() override
     {
         // Twelve anagrams of OPST, so the list must sort and stop at ten.
-        dicts.Write(4, {"TOPS", "STOP", "SPOT", "POTS", "OPTS", "POST", "DOGS",
-                        "TOPS", "STOP", "SPOT", "POTS", "OPTS", "POST"});
+        dicts.Write(4, {"TOPS", "STOP", "SPOT", "POTS", "OPTS", "POST", "DOGS", "TOPS", "STOP",
+                        "SPOT", "POTS", "OPTS", "POST"});
         dicts.Write(3, {"CAT", "ACT", "DOG"});
         dicts.Write(5, {"ANGER", "RANGE", "SNAKE"});
         dicts.Write(6, {"LISTEN", "SILENT", "TINSEL"});
@@ -79,13 +79,13 @@ TEST_P(SolveFailingWordTest, RewritesFieldThreeAndNamesItInTheMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SolveFailingWordTest,
-    testing::Values(
-        FailingWord{"ab{", "AB[", "Word 3 contains non-alphabetic characters"},
-        FailingWord{"a1c", "A1C", "Word 3 contains non-alphabetic characters"},
-        FailingWord{"caf\xe9", "CAF\xe9", "Word 3 contains non-alphabetic characters"},
-        FailingWord{"abcdefghij", "ABCDEFGH",
-                    "Word 3 word length not supported (3 to 6 characters only)"},
-        FailingWord{"ab", "AB", "Word 3 word length not supported (3 to 6 characters only)"}));
+    testing::Values(FailingWord{"ab{", "AB[", "Word 3 contains non-alphabetic characters"},
+                    FailingWord{"a1c", "A1C", "Word 3 contains non-alphabetic characters"},
+                    FailingWord{"caf\xe9", "CAF\xe9", "Word 3 contains non-alphabetic characters"},
+                    FailingWord{"abcdefghij", "ABCDEFGH",
+                                "Word 3 word length not supported (3 to 6 characters only)"},
+                    FailingWord{"ab", "AB",
+                                "Word 3 word length not supported (3 to 6 characters only)"}));
 
 TEST_F(SolveCommandTest, FailingWordsTwoAndFourGetTheirBoxesInOrder)
 {

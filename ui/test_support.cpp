@@ -19,12 +19,12 @@
 
 namespace fs = std::filesystem;
 
-#define WM_DRIVER (WM_APP + 1)   // the driver's wake-up; wParam is the phase
-#define PHASE_BOX_OPEN 0         // a box has just opened: let ticks through
-#define PHASE_BOX_READ 1         // the ticks are in: read the box and close it
-#define PHASE_CLOSE_MAIN 2       // close the main window by its system menu
+#define WM_DRIVER (WM_APP + 1)  // the driver's wake-up; wParam is the phase
+#define PHASE_BOX_OPEN 0        // a box has just opened: let ticks through
+#define PHASE_BOX_READ 1        // the ticks are in: read the box and close it
+#define PHASE_CLOSE_MAIN 2      // close the main window by its system menu
 
-static BoxDriver *ActiveDriver;  // one driver at a time
+static BoxDriver *ActiveDriver;       // one driver at a time
 static ExecRecorder *ActiveRecorder;  // one recorder at a time
 
 #ifdef _WIN32
@@ -48,7 +48,8 @@ void DictionaryFolder::CopyBundled()
 {
     for (int16_t length = 3; length <= 6; length++) {
         std::string name = FileNameFor(length);
-        fs::copy_file(fs::path(BundledDataDir()) / name, name, fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(BundledDataDir()) / name, name,
+                      fs::copy_options::overwrite_existing);
     }
 }
 
@@ -238,7 +239,8 @@ ExecRecorder::ExecRecorder()
         wc.lpszClassName = RECORDER_CLASS;
         registered = RegisterClass(&wc) != 0;
     }
-    self_ = CreateWindow(RECORDER_CLASS, "", WS_POPUP, 0, 0, 0, 0, NULL, NULL, GetModuleHandle(NULL), NULL);
+    self_ = CreateWindow(RECORDER_CLASS, "", WS_POPUP, 0, 0, 0, 0, NULL, NULL,
+                         GetModuleHandle(NULL), NULL);
     ActiveRecorder = this;
     char handle[32];
     snprintf(handle, sizeof handle, "%llu", (unsigned long long)(UINT_PTR)self_);
@@ -273,7 +275,8 @@ LRESULT CALLBACK ExecRecorder::RecorderProc(HWND hwnd, UINT message, WPARAM wPar
 {
     if (message == WM_COPYDATA && ActiveRecorder) {
         const COPYDATASTRUCT *data = (const COPYDATASTRUCT *)lParam;
-        std::string line((const char *)data->lpData, strnlen((const char *)data->lpData, data->cbData));
+        std::string line((const char *)data->lpData,
+                         strnlen((const char *)data->lpData, data->cbData));
         ActiveRecorder->started_.push_back(SplitWords(line));
         ActiveRecorder->processes_.push_back((DWORD)data->dwData);
         return TRUE;

@@ -26,9 +26,9 @@ struct BoxSeen {
     std::string text;
     bool solveEnabled;
     bool practiceEnabled;
-    std::string elapsed;                 // the Elapsed Time field
-    int32_t elapsedSeconds;              // the clock counters
-    std::vector<int> listCounts;         // items in answer lists 1..4
+    std::string elapsed;          // the Elapsed Time field
+    int32_t elapsedSeconds;       // the clock counters
+    std::vector<int> listCounts;  // items in answer lists 1..4
 };
 
 // What the driver does to a box after each look: a WM_COMMAND sent to the
@@ -50,13 +50,13 @@ public:
     BoxDriver(const BoxDriver &) = delete;
     BoxDriver &operator=(const BoxDriver &) = delete;
 
-    void Arm();                 // call before the command that opens boxes
-    void ArmCloseMain();        // close the main window from its system menu once a loop runs
+    void Arm();           // call before the command that opens boxes
+    void ArmCloseMain();  // close the main window from its system menu once a loop runs
     // Actions for the first looks, in order; after them, OK.
     void SetActions(std::vector<BoxAction> actions) { actions_ = std::move(actions); }
 
     std::vector<BoxSeen> seen;
-    int boxesMissing = 0;       // wake-ups that found no box open
+    int boxesMissing = 0;  // wake-ups that found no box open
 
 private:
     static LRESULT CALLBACK DriverProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -78,8 +78,8 @@ public:
     MainWindow &operator=(const MainWindow &) = delete;
     HWND hwnd() const { return hwnd_; }
 
-    void Press(int id);                          // a button's WM_COMMAND
-    void Tick(int count = 1);                    // WM_TIMER, as the loop delivers it
+    void Press(int id);        // a button's WM_COMMAND
+    void Tick(int count = 1);  // WM_TIMER, as the loop delivers it
     void SetText(int id, const std::string &text);
     std::string Text(int id) const;
     std::vector<std::string> List(int k) const;  // answer list k, 1..4

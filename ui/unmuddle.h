@@ -8,17 +8,17 @@
 
 #include "resource.h"
 
-#define APP_TITLE "Un-Muddle"                      // every message box's title
-#define CLASS_NAME "unmuddle"                      // the main window's class
-#define MAIN_TEMPLATE "unmuddle"                   // dialog template of the main window
-#define ABOUT_TEMPLATE "about"                     // dialog template of the About box
-#define ICON_NAME "unmuddle"                       // the program icon
+#define APP_TITLE "Un-Muddle"                         // every message box's title
+#define CLASS_NAME "unmuddle"                         // the main window's class
+#define MAIN_TEMPLATE "unmuddle"                      // dialog template of the main window
+#define ABOUT_TEMPLATE "about"                        // dialog template of the About box
+#define ICON_NAME "unmuddle"                          // the program icon
 #define HELP_COMMAND_LINE "winhelp.exe unmuddle.hlp"  // started by Help
-#define CLOCK_PERIOD_MS 1000                       // one tick a second
-#define MESSAGE_SIZE 200                           // formatted failure texts
-#define LENGTH_TEXT_SIZE 20                        // a length field's text and NUL
-#define ELAPSED_TEXT_SIZE 40                       // "hours:mm:ss" with any int32_t hours
-#define WORD_FIELDS 4                              // word fields, answer lists
+#define CLOCK_PERIOD_MS 1000                          // one tick a second
+#define MESSAGE_SIZE 200                              // formatted failure texts
+#define LENGTH_TEXT_SIZE 20                           // a length field's text and NUL
+#define ELAPSED_TEXT_SIZE 40                          // "hours:mm:ss" with any int32_t hours
+#define WORD_FIELDS 4                                 // word fields, answer lists
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
 LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -33,10 +33,10 @@ void SolveCommand(HWND hwnd);
 void StartPracticeCommand(HWND hwnd);
 
 // Steps both commands take (command_steps.cpp).
-void EnableCommandButtons(HWND hwnd, BOOL enable);   // Start Practice, then Solve
-void ClearAnswerLists(HWND hwnd);                     // LB_RESETCONTENT to lists 1..4
-void ZeroElapsedCounters(void);                       // hours, minutes, seconds
-void ShowFailure(HWND owner, const char *text);       // MB_OK | MB_ICONHAND, titled APP_TITLE
+void EnableCommandButtons(HWND hwnd, BOOL enable);  // Start Practice, then Solve
+void ClearAnswerLists(HWND hwnd);                   // LB_RESETCONTENT to lists 1..4
+void ZeroElapsedCounters(void);                     // hours, minutes, seconds
+void ShowFailure(HWND owner, const char *text);     // MB_OK | MB_ICONHAND, titled APP_TITLE
 void ClockTick(HWND hwnd);
 void ShowAbout(HWND hwnd);
 void ShowHelp(void);

@@ -18,11 +18,12 @@ namespace {
 
 bool IsBareName(const QString &name)
 {
-    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && name != QLatin1String("..")
-           && name != QLatin1String(".");
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+           name != QLatin1String("..") && name != QLatin1String(".");
 }
 
-void ShowProblem(QTextDocument *doc, const QString &title, const QString &body, const QStringList &places)
+void ShowProblem(QTextDocument *doc, const QString &title, const QString &body,
+                 const QStringList &places)
 {
     QString html = QStringLiteral("<h2>%1</h2><p>%2</p>").arg(title.toHtmlEscaped(), body);
     if (!places.isEmpty()) {
@@ -88,8 +89,8 @@ void PolishHelpDocument(QTextDocument *doc)
 // path followed, a regular file inside folder of at most maxBytes.
 QByteArray ReadInFolder(const QString &folder, const QUrl &url, qint64 maxBytes)
 {
-    if (folder.isEmpty() || !url.isRelative() || !url.host().isEmpty() || url.path().isEmpty()
-        || QDir::isAbsolutePath(url.path()))
+    if (folder.isEmpty() || !url.isRelative() || !url.host().isEmpty() || url.path().isEmpty() ||
+        QDir::isAbsolutePath(url.path()))
         return QByteArray();
     const QFileInfo info(QDir(folder).filePath(url.path()));
     const QString real = info.canonicalFilePath();
@@ -130,7 +131,7 @@ QVariant HelpDocument::loadResource(int type, const QUrl &name)
     } else {
         result = ReadInFolder(folder_, name, HELP_FILE_MAX_BYTES);
     }
-    addResource(type, name, result);   // read once, however often it is drawn
+    addResource(type, name, result);  // read once, however often it is drawn
     return result;
 }
 
@@ -144,7 +145,7 @@ HelpFileSearch FindHelpFile(const QString &name, const QString &currentDir, cons
         candidates << QDir(currentDir).filePath(name)
                    << QDir(exeDir).filePath(QStringLiteral("../../share/unmuddle/") + name);
     } else {
-        candidates << QDir(currentDir).filePath(name);   // an absolute name stays as it is
+        candidates << QDir(currentDir).filePath(name);  // an absolute name stays as it is
     }
     for (const QString &candidate : candidates) {
         const QString path = QDir::cleanPath(candidate);
@@ -164,7 +165,8 @@ bool LoadHelpDocument(const HelpFileSearch &search, const QString &name, HelpDoc
     const QString shownName = QStringLiteral("<b>%1</b>").arg(name.toHtmlEscaped());
     if (search.path.isEmpty()) {
         ShowProblem(doc, QStringLiteral("Help file not found"),
-                    QStringLiteral("The help file %1 was not found.").arg(shownName), search.searched);
+                    QStringLiteral("The help file %1 was not found.").arg(shownName),
+                    search.searched);
         return false;
     }
     // Checked before opening: opening a named pipe would wait for a writer,
@@ -191,8 +193,9 @@ bool LoadHelpDocument(const HelpFileSearch &search, const QString &name, HelpDoc
     doc->SetFolder(info.absolutePath());
     // Raw HTML stays text: a help file is Markdown, and markup in it is
     // shown, never interpreted.
-    doc->setMarkdown(QString::fromUtf8(bytes), QTextDocument::MarkdownFeatures(
-                                                   QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
+    doc->setMarkdown(QString::fromUtf8(bytes),
+                     QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
+                                                     QTextDocument::MarkdownNoHTML));
     PolishHelpDocument(doc);
     return true;
 }
@@ -214,7 +217,8 @@ HelpLinkKind ClassifyHelpLink(const QUrl &url)
     if (url.scheme().isEmpty() && url.path().isEmpty() && url.hasFragment())
         return HELP_LINK_ANCHOR;
     const QString scheme = url.scheme().toLower();
-    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty())
+    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+        !url.host().isEmpty())
         return HELP_LINK_WEB;
     if (scheme == QLatin1String("mailto") && !url.path().isEmpty()) {
         static const QStringList safeHeaders = {QStringLiteral("cc"), QStringLiteral("bcc"),

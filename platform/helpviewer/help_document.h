@@ -11,8 +11,8 @@
 class QUrl;
 
 struct HelpFileSearch {
-    QString path;           // the file found, empty when none was
-    QStringList searched;   // every place tried, in order, as absolute paths
+    QString path;          // the file found, empty when none was
+    QStringList searched;  // every place tried, in order, as absolute paths
 };
 
 // A bare name is looked for in currentDir, then in the data folder
@@ -40,7 +40,7 @@ protected:
     QVariant loadResource(int type, const QUrl &name) override;
 
 private:
-    QString folder_;   // canonical, or empty
+    QString folder_;  // canonical, or empty
 };
 
 // Fills doc from the file found, read as Markdown (raw HTML in it is shown
@@ -55,11 +55,11 @@ bool LoadHelpDocument(const HelpFileSearch &search, const QString &name, HelpDoc
 QString HeadingAnchor(const QString &heading);
 
 enum HelpLinkKind {
-    HELP_LINK_ANCHOR,     // "#name": a heading in this file
-    HELP_LINK_WEB,        // http or https with a host, or mailto with an address and no
-                          // header but cc, bcc, subject and body (a mail program may
-                          // take "attach" for a file to send): handed to the desktop
-    HELP_LINK_IGNORED,    // anything else (files, other programs' schemes): not followed
+    HELP_LINK_ANCHOR,   // "#name": a heading in this file
+    HELP_LINK_WEB,      // http or https with a host, or mailto with an address and no
+                        // header but cc, bcc, subject and body (a mail program may
+                        // take "attach" for a file to send): handed to the desktop
+    HELP_LINK_IGNORED,  // anything else (files, other programs' schemes): not followed
 };
 
 HelpLinkKind ClassifyHelpLink(const QUrl &url);

@@ -31,7 +31,8 @@ protected:
         cwd_ = root_.filePath("work");
         exeDir_ = root_.filePath("prefix/libexec/unmuddle");
         dataDir_ = root_.filePath("prefix/share/unmuddle");
-        ASSERT_TRUE(QDir().mkpath(cwd_ + "/sub") && QDir().mkpath(exeDir_) && QDir().mkpath(dataDir_ + "/sub"));
+        ASSERT_TRUE(QDir().mkpath(cwd_ + "/sub") && QDir().mkpath(exeDir_) &&
+                    QDir().mkpath(dataDir_ + "/sub"));
     }
 
     static void Touch(const QString &path)
@@ -79,13 +80,15 @@ TEST_F(HelpFiles, NameWithAFolderIsTriedOnlyAsGiven)
         EXPECT_TRUE(search.path.isEmpty()) << c.name.toStdString();
         EXPECT_EQ(search.searched, QStringList{c.tried}) << c.name.toStdString();
     }
-    EXPECT_EQ(FindHelpFile(dataDir_ + "/sub/unmuddle.hlp", cwd_, exeDir_).path, dataDir_ + "/sub/unmuddle.hlp");
+    EXPECT_EQ(FindHelpFile(dataDir_ + "/sub/unmuddle.hlp", cwd_, exeDir_).path,
+              dataDir_ + "/sub/unmuddle.hlp");
 }
 
 TEST_F(HelpFiles, MissingFileGivesAPageNamingItAndThePlacesSearched)
 {
     HelpDocument doc;
-    EXPECT_FALSE(LoadHelpDocument(FindHelpFile("unmuddle.hlp", cwd_, exeDir_), "unmuddle.hlp", &doc));
+    EXPECT_FALSE(
+        LoadHelpDocument(FindHelpFile("unmuddle.hlp", cwd_, exeDir_), "unmuddle.hlp", &doc));
     const QString text = doc.toPlainText();
     EXPECT_TRUE(text.contains("Help file not found")) << text.toStdString();
     EXPECT_TRUE(text.contains("unmuddle.hlp"));
@@ -97,8 +100,9 @@ TEST(HelpDocument, EveryLinkInTheHelpFileLeadsToOneOfItsHeadings)
 {
     EnsureTestApplication();
     HelpDocument doc;
-    ASSERT_TRUE(LoadHelpDocument(FindHelpFile(UNMUDDLE_HELP_FILE, QDir::currentPath(), QDir::currentPath()),
-                                 "unmuddle.hlp", &doc));
+    ASSERT_TRUE(
+        LoadHelpDocument(FindHelpFile(UNMUDDLE_HELP_FILE, QDir::currentPath(), QDir::currentPath()),
+                         "unmuddle.hlp", &doc));
     QSet<QString> anchors;
     QStringList links;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
@@ -121,7 +125,7 @@ TEST(HelpDocument, EveryLinkInTheHelpFileLeadsToOneOfItsHeadings)
 TEST_F(HelpFiles, AFileThatIsNotARegularOneOrIsTooLargeIsNotReadButExplained)
 {
     const QString pipe = cwd_ + "/pipe.hlp";
-    ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);   // opening it would wait for good
+    ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);  // opening it would wait for good
     ASSERT_TRUE(QFile::link("/dev/zero", cwd_ + "/endless.hlp"));
     QFile large(cwd_ + "/large.hlp");
     ASSERT_TRUE(large.open(QIODevice::WriteOnly));
@@ -158,14 +162,15 @@ TEST_F(HelpFiles, PicturesAreReadOnlyFromTheHelpFilesOwnFolder)
     SavePicture(cwd_ + "/inside.png", 3, 2);
     SavePicture(cwd_ + "/sub/deeper.png", 3, 2);
     SavePicture(root_.filePath("outside.png"), 7, 5);
-    SavePicture(exeDir_ + "/cwd-only.png", 7, 5);   // the process's own folder, below
+    SavePicture(exeDir_ + "/cwd-only.png", 7, 5);  // the process's own folder, below
     ASSERT_TRUE(QFile::link(root_.filePath("outside.png"), cwd_ + "/link.png"));
     const QString outside = root_.filePath("outside.png");
     QFile help(cwd_ + "/unmuddle.hlp");
     ASSERT_TRUE(help.open(QIODevice::WriteOnly));
-    help.write(("# Pictures\n\n![a](inside.png) ![b](sub/deeper.png) ![c](../outside.png) ![d](" + outside
-                + ") ![e](file://" + outside + ") ![f](link.png) ![g](/dev/zero) ![h](cwd-only.png)"
-                  " ![i](http://example.org/x.png) ![j](sub/../../work/inside.png)\n")
+    help.write(("# Pictures\n\n![a](inside.png) ![b](sub/deeper.png) ![c](../outside.png) ![d](" +
+                outside + ") ![e](file://" + outside +
+                ") ![f](link.png) ![g](/dev/zero) ![h](cwd-only.png)"
+                " ![i](http://example.org/x.png) ![j](sub/../../work/inside.png)\n")
                    .toUtf8());
     help.close();
 
@@ -174,8 +179,9 @@ TEST_F(HelpFiles, PicturesAreReadOnlyFromTheHelpFilesOwnFolder)
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(exeDir_));
     HelpDocument doc;
-    ASSERT_TRUE(LoadHelpDocument(FindHelpFile("unmuddle.hlp", cwd_, exeDir_), "unmuddle.hlp", &doc));
-    doc.documentLayout()->documentSize();   // the layout is what asks for the pictures
+    ASSERT_TRUE(
+        LoadHelpDocument(FindHelpFile("unmuddle.hlp", cwd_, exeDir_), "unmuddle.hlp", &doc));
+    doc.documentLayout()->documentSize();  // the layout is what asks for the pictures
     QDir::setCurrent(before);
 
     QStringList shown;
@@ -185,13 +191,15 @@ TEST_F(HelpFiles, PicturesAreReadOnlyFromTheHelpFilesOwnFolder)
             if (!format.isImageFormat())
                 continue;
             const QString name = format.toImageFormat().name();
-            const QImage image = doc.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
+            const QImage image =
+                doc.resource(QTextDocument::ImageResource, QUrl(name)).value<QImage>();
             shown << QStringLiteral("%1 %2x%3").arg(name).arg(image.width()).arg(image.height());
         }
-    EXPECT_EQ(shown, QStringList({"inside.png 3x2", "sub/deeper.png 3x2", "../outside.png 16x16",
-                                  outside + " 16x16", "file://" + outside + " 16x16", "link.png 16x16",
-                                  "/dev/zero 16x16", "cwd-only.png 16x16", "http://example.org/x.png 16x16",
-                                  "sub/../../work/inside.png 3x2"}));
+    EXPECT_EQ(shown,
+              QStringList({"inside.png 3x2", "sub/deeper.png 3x2", "../outside.png 16x16",
+                           outside + " 16x16", "file://" + outside + " 16x16", "link.png 16x16",
+                           "/dev/zero 16x16", "cwd-only.png 16x16",
+                           "http://example.org/x.png 16x16", "sub/../../work/inside.png 3x2"}));
 }
 
 TEST_F(HelpFiles, MarkupInTheFileIsShownAsTextAndMakesNoLink)
@@ -203,7 +211,8 @@ TEST_F(HelpFiles, MarkupInTheFileIsShownAsTextAndMakesNoLink)
                "<link rel=\"stylesheet\" href=\"/etc/passwd\">\n");
     help.close();
     HelpDocument doc;
-    ASSERT_TRUE(LoadHelpDocument(FindHelpFile("unmuddle.hlp", cwd_, exeDir_), "unmuddle.hlp", &doc));
+    ASSERT_TRUE(
+        LoadHelpDocument(FindHelpFile("unmuddle.hlp", cwd_, exeDir_), "unmuddle.hlp", &doc));
     const QString text = doc.toPlainText();
     EXPECT_TRUE(text.contains("<script>alert(1)</script>")) << text.toStdString();
     EXPECT_TRUE(text.contains("<a href=\"file:///etc/passwd\">here</a>")) << text.toStdString();
@@ -217,7 +226,8 @@ TEST_F(HelpFiles, MarkupInTheFileIsShownAsTextAndMakesNoLink)
 TEST(HelpDocument, HeadingAnchorsAreLowerCaseWithHyphens)
 {
     EXPECT_EQ(HeadingAnchor("What Un-Muddle does"), "what-un-muddle-does");
-    EXPECT_EQ(HeadingAnchor("  The keyboard: Tab, Space & Alt+Space "), "the-keyboard-tab-space--altspace");
+    EXPECT_EQ(HeadingAnchor("  The keyboard: Tab, Space & Alt+Space "),
+              "the-keyboard-tab-space--altspace");
 }
 
 TEST(HelpDocument, OnlyHeadingsAndWebLinksAreFollowed)

@@ -21,7 +21,7 @@ HelpWindow::HelpWindow(const QString &name, const QString &currentDir, const QSt
     if (!openWeb_)
         openWeb_ = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     setWindowTitle(QStringLiteral("Un-Muddle Help"));
-    setWindowIconText(windowTitle());   // what a task bar shows beside the icon
+    setWindowIconText(windowTitle());  // what a task bar shows beside the icon
     // Links are followed here, never by the browser itself, so nothing
     // outside the file is loaded or run without passing OpenLink; and the
     // page is a HelpDocument, so that the browser's own reading of files
@@ -33,15 +33,16 @@ HelpWindow::HelpWindow(const QString &name, const QString &currentDir, const QSt
     LoadHelpDocument(FindHelpFile(name, currentDir, exeDir), name, doc);
     browser_->setDocument(doc);
     setCentralWidget(browser_);
-    statusBar();   // made now, so the page does not jump when the first link is pointed at
+    statusBar();  // made now, so the page does not jump when the first link is pointed at
     // As large as it was drawn for, but never past the screen's free area at
     // the desktop's scale: a tenth is left for the desktop's own frame.
     const QSize wanted(560, 520);
     resize(screen() ? wanted.boundedTo(screen()->availableGeometry().size() * 9 / 10) : wanted);
-    browser_->setTextCursor(QTextCursor(doc));   // open at the top
+    browser_->setTextCursor(QTextCursor(doc));  // open at the top
     browser_->verticalScrollBar()->setValue(0);
 
-    connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl &url) { OpenLink(url); });
+    connect(browser_, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl &url) { OpenLink(url); });
     connect(browser_, &QTextBrowser::highlighted, this, [this](const QUrl &url) {
         if (url.isEmpty() || ClassifyHelpLink(url) == HELP_LINK_ANCHOR)
             statusBar()->clearMessage();
@@ -59,11 +60,10 @@ void HelpWindow::OpenLink(const QUrl &url)
         browser_->scrollToAnchor(url.fragment());
         statusBar()->clearMessage();
         break;
-    case HELP_LINK_WEB:
-        openWeb_(url);
-        break;
+    case HELP_LINK_WEB: openWeb_(url); break;
     case HELP_LINK_IGNORED:
-        statusBar()->showMessage(QStringLiteral("Help does not open this kind of link: %1").arg(url.toString()));
+        statusBar()->showMessage(
+            QStringLiteral("Help does not open this kind of link: %1").arg(url.toString()));
         break;
     }
 }

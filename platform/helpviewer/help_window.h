@@ -30,7 +30,7 @@ public:
     QTextBrowser *Browser() const { return browser_; }
 
 private:
-    QTextBrowser *browser_;   // owned by the window
+    QTextBrowser *browser_;  // owned by the window
     WebOpener openWeb_;
 };
 

@@ -47,7 +47,8 @@ TEST(HelpWindow, MissingFileIsReportedInTheWindow)
     window.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(window.windowTitle(), "Un-Muddle Help");
-    EXPECT_TRUE(window.Browser()->toPlainText().contains(QDir(empty.path()).filePath("unmuddle.hlp")));
+    EXPECT_TRUE(
+        window.Browser()->toPlainText().contains(QDir(empty.path()).filePath("unmuddle.hlp")));
 }
 
 // A press and release on the first character of the text at pos, as a mouse gives it.
@@ -60,9 +61,11 @@ void ClickText(QTextBrowser *browser, int pos)
     const QRect rect = browser->cursorRect(cursor);
     const QPointF at(rect.left() + 3, rect.center().y());
     const QPointF global = browser->viewport()->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(browser->viewport(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QCoreApplication::sendEvent(browser->viewport(), &release);
     QCoreApplication::processEvents();
 }
@@ -75,20 +78,23 @@ TEST(HelpWindow, OnAHostileFileOnlyAClickedWebLinkLeavesTheViewer)
     ASSERT_TRUE(help.open(QIODevice::WriteOnly));
     help.write("# Links\n\n"
                "[web](https://example.org/words) [mail](mailto:someone@example.org?subject=Hi) "
-               "[file](file:///etc/passwd) [path](/bin/sh) [relative](other.hlp) [js](javascript:alert(1)) "
+               "[file](file:///etc/passwd) [path](/bin/sh) [relative](other.hlp) "
+               "[js](javascript:alert(1)) "
                "[attach](mailto:someone@example.org?attach=/etc/passwd) [data](data:text/html,x) "
                "[shell](sh:reboot) [top](#links) <https://example.org/auto>\n");
     help.close();
 
     QList<QUrl> opened;
-    HelpWindow window("unmuddle.hlp", dir.path(), dir.path(), [&](const QUrl &url) { opened << url; });
+    HelpWindow window("unmuddle.hlp", dir.path(), dir.path(),
+                      [&](const QUrl &url) { opened << url; });
     window.resize(900, 400);
     window.show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(opened.isEmpty()) << "a link was followed without a click";
 
     QStringList clicked;
-    for (QTextBlock block = window.Browser()->document()->begin(); block.isValid(); block = block.next())
+    for (QTextBlock block = window.Browser()->document()->begin(); block.isValid();
+         block = block.next())
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QString href = it.fragment().charFormat().anchorHref();
             if (href.isEmpty())
@@ -96,15 +102,18 @@ TEST(HelpWindow, OnAHostileFileOnlyAClickedWebLinkLeavesTheViewer)
             clicked << href;
             const qsizetype before = opened.size();
             ClickText(window.Browser(), it.fragment().position());
-            const bool web = href.startsWith("https:") || (href.startsWith("mailto:") && !href.contains("attach"));
+            const bool web = href.startsWith("https:") ||
+                             (href.startsWith("mailto:") && !href.contains("attach"));
             EXPECT_EQ(opened.size(), before + (web ? 1 : 0)) << href.toStdString();
             if (!web && !href.startsWith('#')) {
-                EXPECT_TRUE(window.statusBar()->currentMessage().startsWith("Help does not open this kind of link"))
+                EXPECT_TRUE(window.statusBar()->currentMessage().startsWith(
+                    "Help does not open this kind of link"))
                     << href.toStdString();
             }
         }
     EXPECT_EQ(clicked.size(), 11) << clicked.join(' ').toStdString();
-    EXPECT_EQ(opened, QList<QUrl>({QUrl("https://example.org/words"), QUrl("mailto:someone@example.org?subject=Hi"),
+    EXPECT_EQ(opened, QList<QUrl>({QUrl("https://example.org/words"),
+                                   QUrl("mailto:someone@example.org?subject=Hi"),
                                    QUrl("https://example.org/auto")}));
 }
 

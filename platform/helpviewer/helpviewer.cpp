@@ -31,7 +31,8 @@ static QIcon ProgramIcon()
     if (source.isNull())
         return icon;
     for (int size : SIZES)
-        icon.addPixmap(QPixmap::fromImage(source.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+        icon.addPixmap(QPixmap::fromImage(
+            source.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     return icon;
 }
 
@@ -66,7 +67,7 @@ int main(int argc, char **argv)
         PrintNoDisplay(TOOL_NAME);
         return 1;
     }
-    QApplication app(argc, argv);   // takes Qt's own options out of the list
+    QApplication app(argc, argv);  // takes Qt's own options out of the list
     QStringList args = app.arguments();
     args.removeFirst();
     bool optionsEnded = false;
@@ -91,9 +92,10 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(ProgramIcon());
 
     const QString currentDir = QDir::currentPath(), exeDir = QCoreApplication::applicationDirPath();
-    ViewerInstance instance(FindHelpFile(name, currentDir, exeDir).path, qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    ViewerInstance instance(FindHelpFile(name, currentDir, exeDir).path,
+                            qEnvironmentVariable("XDG_RUNTIME_DIR"));
     if (instance.HandOver())
-        return 0;   // the viewer of this file comes forward instead
+        return 0;  // the viewer of this file comes forward instead
     HelpWindow window(name, currentDir, exeDir);
     instance.Listen([&window] { window.ComeForward(); });
     window.show();

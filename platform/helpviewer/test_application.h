@@ -13,7 +13,7 @@ inline void EnsureTestApplication()
     if (QApplication::instance() == nullptr) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QApplication(argc, argv);   // lives until the test program ends
+        new QApplication(argc, argv);  // lives until the test program ends
     }
 }
 

@@ -16,14 +16,15 @@ const int CONNECT_MS = 1000;
 
 ViewerInstance::ViewerInstance(const QString &helpFile, const QString &runtimeDir)
 {
-    if (helpFile.isEmpty() || runtimeDir.isEmpty() || !QDir::isAbsolutePath(runtimeDir)
-        || !QFileInfo(runtimeDir).isDir())
+    if (helpFile.isEmpty() || runtimeDir.isEmpty() || !QDir::isAbsolutePath(runtimeDir) ||
+        !QFileInfo(runtimeDir).isDir())
         return;
     QString file = QFileInfo(helpFile).canonicalFilePath();
     if (file.isEmpty())
         file = QFileInfo(helpFile).absoluteFilePath();
     // A digest keeps the name short, whatever the file's path.
-    const QByteArray key = QCryptographicHash::hash(file.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    const QByteArray key =
+        QCryptographicHash::hash(file.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
     path_ = QDir(runtimeDir).filePath(QStringLiteral("unmuddle-help-") + QString::fromLatin1(key));
 }
 
@@ -36,7 +37,7 @@ bool ViewerInstance::HandOver()
     // Two viewers started at once: the second waits until the first listens.
     lock_ = std::make_unique<QLockFile>(path_ + QStringLiteral(".lock"));
     if (!lock_->tryLock(5000))
-        lock_.reset();   // a stuck lock must not stop the viewer opening
+        lock_.reset();  // a stuck lock must not stop the viewer opening
     QLocalSocket socket;
     socket.connectToServer(path_);
     if (!socket.waitForConnected(CONNECT_MS))

@@ -34,7 +34,7 @@ public:
 
 private:
     QString path_;
-    std::unique_ptr<QLockFile> lock_;     // held from HandOver until Listen
+    std::unique_ptr<QLockFile> lock_;  // held from HandOver until Listen
     std::unique_ptr<QLocalServer> server_;
 };
 

@@ -24,7 +24,8 @@ TEST(ViewerInstance, NoSocketWithoutAnAbsoluteRuntimeFolder)
         EXPECT_FALSE(instance.Listen([] {}));
     }
     ViewerInstance inRuntime(file, dir.path());
-    EXPECT_TRUE(inRuntime.SocketPath().startsWith(dir.path() + "/unmuddle-help-")) << inRuntime.SocketPath().toStdString();
+    EXPECT_TRUE(inRuntime.SocketPath().startsWith(dir.path() + "/unmuddle-help-"))
+        << inRuntime.SocketPath().toStdString();
 }
 
 TEST(ViewerInstance, ASecondViewerOfTheSameFileHandsOverToTheFirst)
@@ -36,7 +37,8 @@ TEST(ViewerInstance, ASecondViewerOfTheSameFileHandsOverToTheFirst)
     int forward = 0;
     ASSERT_TRUE(first.Listen([&] { ++forward; }));
 
-    EXPECT_FALSE(ViewerInstance(other, runtime.path()).HandOver()) << "another file's viewer answered";
+    EXPECT_FALSE(ViewerInstance(other, runtime.path()).HandOver())
+        << "another file's viewer answered";
     EXPECT_TRUE(ViewerInstance(file, runtime.path()).HandOver());
     const QDeadlineTimer deadline(5000);
     while (forward == 0 && !deadline.hasExpired())

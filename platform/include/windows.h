@@ -20,7 +20,6 @@
 #define TRUE 1
 #endif
 
-
 /* ---- Basic types */
 #ifndef RC_INVOKED
 #include <stddef.h>
@@ -29,8 +28,8 @@
 typedef int BOOL;
 typedef unsigned char BYTE;
 typedef unsigned short WORD;
-typedef uint32_t DWORD;               /* 32 bits, as on Windows */
-typedef int32_t LONG;                 /* 32 bits, as on Windows (long is 64 here) */
+typedef uint32_t DWORD; /* 32 bits, as on Windows */
+typedef int32_t LONG;   /* 32 bits, as on Windows (long is 64 here) */
 typedef uint32_t ULONG;
 typedef unsigned int UINT;
 typedef short SHORT;
@@ -50,7 +49,9 @@ typedef DWORD *LPDWORD;
 typedef WORD ATOM;
 
 typedef void *HANDLE;
-#define DECLARE_HANDLE(name) struct name##__; typedef struct name##__ *name
+#define DECLARE_HANDLE(name)                                                                       \
+    struct name##__;                                                                               \
+    typedef struct name##__ *name
 DECLARE_HANDLE(HWND);
 DECLARE_HANDLE(HINSTANCE);
 DECLARE_HANDLE(HMENU);
@@ -61,9 +62,9 @@ typedef HINSTANCE HMODULE;
 typedef void *HGDIOBJ;
 
 /* ---- Procedure types */
-typedef LRESULT (CALLBACK *WNDPROC)(HWND, UINT, WPARAM, LPARAM);
-typedef INT_PTR (CALLBACK *DLGPROC)(HWND, UINT, WPARAM, LPARAM);
-typedef VOID (CALLBACK *TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
+typedef LRESULT(CALLBACK *WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef INT_PTR(CALLBACK *DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef VOID(CALLBACK *TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
 /* ---- Structures */
 typedef struct tagPOINT {
@@ -122,7 +123,9 @@ typedef LPCREATESTRUCTA LPCREATESTRUCT;
 /* ---- Word and resource macros */
 #define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
-#define MAKELONG(a, b) ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
+#define MAKELONG(a, b)                                                                             \
+    ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff)))     \
+                                                      << 16))
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
 #define MAKELRESULT(l, h) ((LRESULT)(DWORD)MAKELONG(l, h))
 
@@ -261,7 +264,6 @@ typedef LPCREATESTRUCTA LPCREATESTRUCT;
 
 #define BM_SETSTYLE 0x00F4
 
-
 /* ---- Controls: static */
 #define SS_LEFT 0x00000000L
 #define SS_ICON 0x00000003L
@@ -338,7 +340,6 @@ typedef LPCREATESTRUCTA LPCREATESTRUCT;
 /* ---- Stock objects, icons and cursors */
 #define WHITE_BRUSH 0
 
-
 #define IDI_HAND MAKEINTRESOURCE(32513)
 
 #define IDC_ARROW MAKEINTRESOURCE(32512)
@@ -371,7 +372,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine
 
 /* ---- Messages and the loop */
 BOOL WINAPI GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax);
-BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
+BOOL WINAPI PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
+                         UINT wRemoveMsg);
 BOOL WINAPI PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 VOID WINAPI PostQuitMessage(int nExitCode);
@@ -403,7 +405,8 @@ int WINAPI GetWindowTextLengthA(HWND hWnd);
 BOOL WINAPI SetWindowTextA(HWND hWnd, LPCSTR lpString);
 int WINAPI GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount);
 HWND WINAPI FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName);
-HWND WINAPI FindWindowExA(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpszClass, LPCSTR lpszWindow);
+HWND WINAPI FindWindowExA(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpszClass,
+                          LPCSTR lpszWindow);
 DWORD WINAPI GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId);
 LONG WINAPI GetWindowLongA(HWND hWnd, int nIndex);
 LONG WINAPI SetWindowLongA(HWND hWnd, int nIndex, LONG dwNewLong);
@@ -470,8 +473,10 @@ VOID WINAPI SetLastError(DWORD dwErrCode);
 #define UnregisterClass UnregisterClassA
 #define GetClassInfo GetClassInfoA
 #define CreateWindowEx CreateWindowExA
-#define CreateWindowA(lpClassName, lpWindowName, dwStyle, x, y, nWidth, nHeight, hWndParent, hMenu, hInstance, lpParam) \
-    CreateWindowExA(0L, lpClassName, lpWindowName, dwStyle, x, y, nWidth, nHeight, hWndParent, hMenu, hInstance, lpParam)
+#define CreateWindowA(lpClassName, lpWindowName, dwStyle, x, y, nWidth, nHeight, hWndParent,       \
+                      hMenu, hInstance, lpParam)                                                   \
+    CreateWindowExA(0L, lpClassName, lpWindowName, dwStyle, x, y, nWidth, nHeight, hWndParent,     \
+                    hMenu, hInstance, lpParam)
 #define CreateWindow CreateWindowA
 #define GetWindowText GetWindowTextA
 #define GetWindowTextLength GetWindowTextLengthA
@@ -482,11 +487,11 @@ VOID WINAPI SetLastError(DWORD dwErrCode);
 #define GetWindowLong GetWindowLongA
 #define SetWindowLong SetWindowLongA
 #define CreateDialogParam CreateDialogParamA
-#define CreateDialogA(hInstance, lpName, hWndParent, lpDialogFunc) \
+#define CreateDialogA(hInstance, lpName, hWndParent, lpDialogFunc)                                 \
     CreateDialogParamA(hInstance, lpName, hWndParent, lpDialogFunc, 0L)
 #define CreateDialog CreateDialogA
 #define DialogBoxParam DialogBoxParamA
-#define DialogBoxA(hInstance, lpTemplate, hWndParent, lpDialogFunc) \
+#define DialogBoxA(hInstance, lpTemplate, hWndParent, lpDialogFunc)                                \
     DialogBoxParamA(hInstance, lpTemplate, hWndParent, lpDialogFunc, 0L)
 #define DialogBox DialogBoxA
 #define DefDlgProc DefDlgProcA

@@ -47,9 +47,9 @@ struct BadInput {
     std::string input;              // standard input's bytes, or "<path" for a file
     const char *folder;             // where it runs, in the scratch folder
     int status;
-    bool answers;                   // stdout holds something
-    const char *says;               // a piece of stderr, or "" for nothing at all
-    bool fullDisk = false;          // stdout is /dev/full
+    bool answers;           // stdout holds something
+    const char *says;       // a piece of stderr, or "" for nothing at all
+    bool fullDisk = false;  // stdout is /dev/full
 };
 
 void PrintTo(const BadInput &c, std::ostream *os)
@@ -61,6 +61,8 @@ const char *const SOLVE = SOLVE_PATH;
 const char *const MKDICT = MKDICT_PATH;
 const char *const LONE_SOLVE = "@/bin/unmuddle-solve";  // a copy with no data folder beside it
 
+// Kept as laid out by hand: a table of cases, one case to a line or two, read down its columns.
+// clang-format off
 const std::vector<BadInput> CASES = {
     // Endless input, and lines past the cap.
     {"WithinEndlessZeros", SOLVE, {"--list", "@/words.txt", "--within", "-"}, "</dev/zero", "",
@@ -129,6 +131,7 @@ const std::vector<BadInput> CASES = {
     {"WordsToAFullDisk", SOLVE, {"listen", "-"}, "tacs\n", "bundled", 1, false,
      "cannot write the answers: No space left on device", true},
 };
+// clang-format on
 
 class BadInputTest : public ::testing::TestWithParam<BadInput> {
 protected:
@@ -171,8 +174,8 @@ TEST_P(BadInputTest, EndsWithItsStatusAndMessage)
     for (const std::string &arg : c.args)
         args.push_back(inScratch(arg));
     std::string tool = inScratch(c.tool);
-    fs::path input = c.input.compare(0, 1, "<") == 0 ? fs::path(c.input.substr(1))
-                                                      : scratch_ / ".in";
+    fs::path input =
+        c.input.compare(0, 1, "<") == 0 ? fs::path(c.input.substr(1)) : scratch_ / ".in";
     if (c.input.compare(0, 1, "<") != 0)
         WriteAll(input, c.input);
     fs::path folder = scratch_ / c.folder;
@@ -271,7 +274,8 @@ TEST_F(BadInputTest, EachQueryIsAnsweredBeforeTheNextIsWritten)
     std::string list = (scratch_ / "words.txt").string();
     Conversation phrase({"--list", list, "--phrase", "-", "--words", "2"});
     EXPECT_NE(phrase.Ask("netten", "\n\n").find("NET TEN\n"), std::string::npos);
-    EXPECT_NE(phrase.Ask("t?n", "\n\n").find("TeN\n"), std::string::npos);  // the blank in lower case
+    EXPECT_NE(phrase.Ask("t?n", "\n\n").find("TeN\n"),
+              std::string::npos);              // the blank in lower case
     EXPECT_EQ(phrase.Ask("t3n", "\n"), "\n");  // its message, and its empty line
     EXPECT_EQ(phrase.Ask("listen", "\n\n"), "LISTEN\nSILENT\n\n");
 

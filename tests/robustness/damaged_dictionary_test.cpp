@@ -29,24 +29,24 @@ using Words = std::vector<std::string>;
 
 extern char **environ;
 
-#define SEEDS_TRIED 64   // clock seconds the generator is tried at
+#define SEEDS_TRIED 64  // clock seconds the generator is tried at
 
 // What MakePractice gives for the damaged length, over every second tried.
 enum PracticeOutcome {
-    PRACTICE_FAILS,       // RESULT_NO_DICTIONARY whatever the draw
-    PRACTICE_BY_DRAW,     // a puzzle when the pick is a whole word, else no dictionary
-    PRACTICE_SUCCEEDS,    // a puzzle whatever the draw
+    PRACTICE_FAILS,     // RESULT_NO_DICTIONARY whatever the draw
+    PRACTICE_BY_DRAW,   // a puzzle when the pick is a whole word, else no dictionary
+    PRACTICE_SUCCEEDS,  // a puzzle whatever the draw
 };
 
 struct DamagedCase {
     const char *name;
-    int16_t length;             // the dictionary that is damaged
-    void (*damage)();           // makes the damage in the current folder
-    bool unreadable;            // run the lookups without root's privilege
-    int32_t solveResult;        // SolveWord on the case's word
-    Words answers;              // ...and its answers, in file order
+    int16_t length;       // the dictionary that is damaged
+    void (*damage)();     // makes the damage in the current folder
+    bool unreadable;      // run the lookups without root's privilege
+    int32_t solveResult;  // SolveWord on the case's word
+    Words answers;        // ...and its answers, in file order
     PracticeOutcome practice;
-    const char *toolSays;       // unmuddle-solve's message for the word, or null for none
+    const char *toolSays;  // unmuddle-solve's message for the word, or null for none
 };
 
 static std::string WordFor(int16_t length)
@@ -54,12 +54,13 @@ static std::string WordFor(int16_t length)
     return length == 6 ? "listen" : "tac";
 }
 
-
 static void WriteThree(const std::string &bytes)
 {
     WriteFile("3dct.idx", bytes);
 }
 
+// Kept as laid out by hand: the damages, one to a line.
+// clang-format off
 static void EmptyFile() { WriteThree(""); }
 static void OneByte() { WriteThree("\x02"); }
 static void ThreeBytes() { WriteThree(std::string("\x02\x00\x00", 3)); }
@@ -71,12 +72,16 @@ static void RecordsWithoutNul() { WriteThree(Le32(2) + "CATCATCAT" + "ACTSXYZQW"
 static void BytesFrom0x80() { WriteThree(Le32(3) + Records({"C\xC1T", "\xC3" "AT", "ACT"})); }
 static void RecordOfAnotherLength() { WriteThree(Le32(3) + Records({"CATS", "AC", "ACT"})); }
 static void SixShorterThanHeader() { WriteFile("6dct.idx", std::string(20, 'L')); }
+// clang-format on
 static void DirectoryOfTheName()
 {
     fs::remove("3dct.idx");
     fs::create_directory("3dct.idx");
 }
-static void NoReadPermission() { ASSERT_EQ(chmod("3dct.idx", 0), 0); }
+static void NoReadPermission()
+{
+    ASSERT_EQ(chmod("3dct.idx", 0), 0);
+}
 static void SymbolicLinkLoop()
 {
     fs::remove("3dct.idx");
@@ -88,6 +93,8 @@ static void NamedPipe()
     ASSERT_EQ(mkfifo("3dct.idx", 0644), 0);
 }
 
+// Kept as laid out by hand: a table of cases, one case to a line.
+// clang-format off
 static const DamagedCase Cases[] = {
     {"EmptyFile", 3, EmptyFile, false, RESULT_OK, {}, PRACTICE_FAILS, "3dct.idx is damaged: it is too short to hold its word count"},
     {"OneByte", 3, OneByte, false, RESULT_OK, {}, PRACTICE_FAILS, "3dct.idx is damaged: it is too short to hold its word count"},
@@ -112,6 +119,7 @@ static const DamagedCase Cases[] = {
     // Opening a pipe would wait for a writer; a hang here ends in the test's timeout.
     {"NamedPipe", 3, NamedPipe, false, RESULT_NO_DICTIONARY, {}, PRACTICE_FAILS, "cannot read 3dct.idx in "},
 };
+// clang-format on
 
 static void PrintTo(const DamagedCase &c, std::ostream *os)
 {
@@ -224,7 +232,7 @@ static std::string SolveLine(const std::string &word, Words answers)
     return line + "\n";
 }
 
-static long TriedSecond;   // what the generator's clock says
+static long TriedSecond;  // what the generator's clock says
 
 static long TriedClock(void)
 {
@@ -236,7 +244,8 @@ protected:
     void SetUp() override
     {
         // Made while still root: "nobody" may not read what it copies.
-        ASSERT_FALSE(SolvePath().empty()) << "cannot copy " << SOLVE_PATH << " to a folder of its own";
+        ASSERT_FALSE(SolvePath().empty())
+            << "cannot copy " << SOLVE_PATH << " to a folder of its own";
         WriteGood();
     }
 
@@ -317,8 +326,7 @@ protected:
             EXPECT_EQ(practised.status, 1) << practised.out;
             EXPECT_NE(practised.err.find("cannot make a puzzle: "), std::string::npos)
                 << practised.err;
-        }
-        else if (practice == PRACTICE_SUCCEEDS)
+        } else if (practice == PRACTICE_SUCCEEDS)
             EXPECT_EQ(practised.status, 0) << practised.err;
         else
             EXPECT_TRUE(practised.status == 0 || practised.status == 1) << practised.err;

@@ -25,11 +25,11 @@
 extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 #endif
 
-#define TEN_HOURS (10 * 3600)      // ticks
+#define TEN_HOURS (10 * 3600)  // ticks
 #define HUNDRED_HOURS (100 * 3600)
-#define PRESSES 10000              // Solve and Start Practice, alternating
-#define WARM_UP_PRESSES 1000       // caches filled, lazily made things made
-#define HEAP_SLACK (64 * 1024)     // bytes the heap may differ by, warm to end
+#define PRESSES 10000           // Solve and Start Practice, alternating
+#define WARM_UP_PRESSES 1000    // caches filled, lazily made things made
+#define HEAP_SLACK (64 * 1024)  // bytes the heap may differ by, warm to end
 
 // Bytes in use by the program, as the allocator counts them.
 static size_t HeapInUse()

@@ -30,17 +30,17 @@ int __real_fclose(FILE *file);
 }
 
 struct HeapCounts {
-    long allocations;        // malloc and its relatives, outside fopen/fclose
+    long allocations;  // malloc and its relatives, outside fopen/fclose
     long frees;
-    long news;               // operator new and new[]
+    long news;  // operator new and new[]
     long deletes;
-    long fileAllocations;    // made by the C library inside fopen
-    long fileFrees;          // ...and given back inside fclose
+    long fileAllocations;  // made by the C library inside fopen
+    long fileFrees;        // ...and given back inside fclose
     long fileOpens;
 };
 
-static bool Counting;          // true across the calls under test
-static int InsideFileCall;     // nesting of fopen/fclose
+static bool Counting;       // true across the calls under test
+static int InsideFileCall;  // nesting of fopen/fclose
 static HeapCounts Counts;
 
 static void NoteAllocation()
@@ -155,8 +155,14 @@ static void CountedDelete(void *block)
     __libc_free(block);
 }
 
-void *operator new(size_t size) { return CountedNew(size); }
-void *operator new[](size_t size) { return CountedNew(size); }
+void *operator new(size_t size)
+{
+    return CountedNew(size);
+}
+void *operator new[](size_t size)
+{
+    return CountedNew(size);
+}
 void *operator new(size_t size, const std::nothrow_t &) noexcept
 {
     try {
@@ -169,13 +175,24 @@ void *operator new[](size_t size, const std::nothrow_t &tag) noexcept
 {
     return operator new(size, tag);
 }
-void operator delete(void *block) noexcept { CountedDelete(block); }
-void operator delete[](void *block) noexcept { CountedDelete(block); }
-void operator delete(void *block, size_t) noexcept { CountedDelete(block); }
-void operator delete[](void *block, size_t) noexcept { CountedDelete(block); }
+void operator delete(void *block) noexcept
+{
+    CountedDelete(block);
+}
+void operator delete[](void *block) noexcept
+{
+    CountedDelete(block);
+}
+void operator delete(void *block, size_t) noexcept
+{
+    CountedDelete(block);
+}
+void operator delete[](void *block, size_t) noexcept
+{
+    CountedDelete(block);
+}
 
-template <class Call>
-static HeapCounts Count(Call call)
+template <class Call> static HeapCounts Count(Call call)
 {
     Counts = HeapCounts();
     Counting = true;
@@ -184,7 +201,7 @@ static HeapCounts Count(Call call)
     return Counts;
 }
 
-static long Second;   // the generator's clock for these calls
+static long Second;  // the generator's clock for these calls
 
 static long FixedClock(void)
 {
@@ -225,7 +242,7 @@ TEST_F(NoHeap, CounterSeesAnAllocation)
 
 TEST_F(NoHeap, SolveWordAndMakePracticeAllocateNothing)
 {
-    static const char *const WORDS[] = {"listen", "STOP", "tac", "anger", "xyz",  "zzzzzz",
+    static const char *const WORDS[] = {"listen", "STOP", "tac", "anger", "xyz",    "zzzzzz",
                                         "a1c",    "ab{d", "",    "ab",    "abcdefg"};
     long lookups = 0;
     HeapCounts counts = Count([&] {

@@ -21,7 +21,7 @@ TempFolder::TempFolder()
     fs::path path;
     do {
         path = fs::temp_directory_path() / ("unmuddle-test-" + std::to_string(random()));
-    } while (!fs::create_directory(path));   // false: the name was taken
+    } while (!fs::create_directory(path));  // false: the name was taken
     path_ = path.string();
     fs::current_path(path);
 }

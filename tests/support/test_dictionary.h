@@ -52,7 +52,7 @@ std::string Le32(int32_t value);
 std::string Record(const std::string &text);
 std::string Records(const std::vector<std::string> &texts);
 
-std::string FileNameFor(int16_t length);   // "%ddct.idx"
+std::string FileNameFor(int16_t length);  // "%ddct.idx"
 
 // The header that only 6dct.idx has; its 0x01 bytes would read as a huge
 // count or as records if a reader failed to skip them.

@@ -10,7 +10,7 @@
 #include <string.h>
 
 #define KEEPER_CLASS "UnmuddleDesktopKeeper"
-#define LIFETIME_MS (15 * 60 * 1000)   // a test run that never says stop ends it anyway
+#define LIFETIME_MS (15 * 60 * 1000)  // a test run that never says stop ends it anyway
 #define WAIT_STEP_MS 50
 #define WAIT_LIMIT_MS 60000
 
@@ -18,12 +18,8 @@ static LRESULT CALLBACK KeeperProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
 {
     switch (message) {
     case WM_TIMER:
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }

@@ -171,7 +171,8 @@ int main(int argc, char **argv)
                 return 0;
             Sleep(WAIT_STEP_MS);
         }
-        printf("probe: waited %d s for the main window to be shown and active\n", WAIT_LIMIT_MS / 1000);
+        printf("probe: waited %d s for the main window to be shown and active\n",
+               WAIT_LIMIT_MS / 1000);
         DescribeWaitEnd();
         return 1;
     }

@@ -9,11 +9,11 @@ const uint32_t ICON_PALETTE[ICON_COLOURS] = {
 
 namespace {
 
-constexpr int ICO_DIR_SIZE = 6;             // ICONDIR
-constexpr int ICO_ENTRY_SIZE = 16;          // one ICONDIRENTRY
-constexpr int BMP_HEADER_SIZE = 40;         // BITMAPINFOHEADER
-constexpr int XOR_ROW_BYTES = ICON_SIZE / 2;   // 4 bits a pixel; 16 is already a multiple of 4
-constexpr int AND_ROW_BYTES = 4;            // 1 bit a pixel, rows padded to 32 bits
+constexpr int ICO_DIR_SIZE = 6;               // ICONDIR
+constexpr int ICO_ENTRY_SIZE = 16;            // one ICONDIRENTRY
+constexpr int BMP_HEADER_SIZE = 40;           // BITMAPINFOHEADER
+constexpr int XOR_ROW_BYTES = ICON_SIZE / 2;  // 4 bits a pixel; 16 is already a multiple of 4
+constexpr int AND_ROW_BYTES = 4;              // 1 bit a pixel, rows padded to 32 bits
 constexpr int XOR_SIZE = XOR_ROW_BYTES * ICON_SIZE;
 constexpr int AND_SIZE = AND_ROW_BYTES * ICON_SIZE;
 constexpr int IMAGE_SIZE = BMP_HEADER_SIZE + ICON_COLOURS * 4 + XOR_SIZE + AND_SIZE;
@@ -59,7 +59,7 @@ bool ParseIconGrid(const std::string &text, IconGrid *grid, std::string *error)
             line.pop_back();
         const std::string where = "line " + std::to_string(lineNo) + ": ";
         if (row == 0 && (line.empty() || line[0] == '#'))
-            continue;   // notes and the legend come before the picture
+            continue;  // notes and the legend come before the picture
         if (row == ICON_SIZE) {
             if (line.find_first_not_of(" \t") == std::string::npos)
                 continue;
@@ -67,16 +67,17 @@ bool ParseIconGrid(const std::string &text, IconGrid *grid, std::string *error)
             return false;
         }
         if (line.size() != ICON_SIZE) {
-            *error = where + "picture line " + std::to_string(row + 1) + " has " + std::to_string(line.size())
-                     + " characters, expected " + std::to_string(ICON_SIZE);
+            *error = where + "picture line " + std::to_string(row + 1) + " has " +
+                     std::to_string(line.size()) + " characters, expected " +
+                     std::to_string(ICON_SIZE);
             return false;
         }
         for (int col = 0; col < ICON_SIZE; ++col) {
             char c = line[col];
             int colour = c == '.' ? ICON_TRANSPARENT : ColourOf(c);
             if (colour == -2) {
-                *error = where + "column " + std::to_string(col + 1) + ": '" + std::string(1, c)
-                         + "' is not a colour (use '.' or 0-9, a-f)";
+                *error = where + "column " + std::to_string(col + 1) + ": '" + std::string(1, c) +
+                         "' is not a colour (use '.' or 0-9, a-f)";
                 return false;
             }
             grid->pixel[row][col] = static_cast<int8_t>(colour);
@@ -84,8 +85,8 @@ bool ParseIconGrid(const std::string &text, IconGrid *grid, std::string *error)
         ++row;
     }
     if (row < ICON_SIZE) {
-        *error = "line " + std::to_string(lineNo) + ": the picture ends after " + std::to_string(row)
-                 + " lines, expected " + std::to_string(ICON_SIZE);
+        *error = "line " + std::to_string(lineNo) + ": the picture ends after " +
+                 std::to_string(row) + " lines, expected " + std::to_string(ICON_SIZE);
         return false;
     }
     return true;
@@ -96,15 +97,15 @@ std::vector<unsigned char> MakeIco(const IconGrid &grid)
     std::vector<unsigned char> out;
     out.reserve(ICO_DIR_SIZE + ICO_ENTRY_SIZE + IMAGE_SIZE);
 
-    Put16(&out, 0);              // reserved
-    Put16(&out, 1);              // type: icon
-    Put16(&out, 1);              // one image
-    out.push_back(ICON_SIZE);    // width
-    out.push_back(ICON_SIZE);    // height
-    out.push_back(ICON_COLOURS); // colours in the palette
-    out.push_back(0);            // reserved
-    Put16(&out, 1);              // planes
-    Put16(&out, 4);              // bits a pixel
+    Put16(&out, 0);               // reserved
+    Put16(&out, 1);               // type: icon
+    Put16(&out, 1);               // one image
+    out.push_back(ICON_SIZE);     // width
+    out.push_back(ICON_SIZE);     // height
+    out.push_back(ICON_COLOURS);  // colours in the palette
+    out.push_back(0);             // reserved
+    Put16(&out, 1);               // planes
+    Put16(&out, 4);               // bits a pixel
     Put32(&out, IMAGE_SIZE);
     Put32(&out, ICO_DIR_SIZE + ICO_ENTRY_SIZE);
 
@@ -113,15 +114,15 @@ std::vector<unsigned char> MakeIco(const IconGrid &grid)
     Put32(&out, ICON_SIZE * 2);  // the XOR image and the AND mask stacked
     Put16(&out, 1);
     Put16(&out, 4);
-    Put32(&out, 0);              // no compression
+    Put32(&out, 0);  // no compression
     Put32(&out, XOR_SIZE + AND_SIZE);
     Put32(&out, 0);
     Put32(&out, 0);
-    Put32(&out, 0);              // colours used: all 16
+    Put32(&out, 0);  // colours used: all 16
     Put32(&out, 0);
 
     for (uint32_t rgb : ICON_PALETTE) {
-        out.push_back(rgb & 0xFF);           // blue, green, red, reserved
+        out.push_back(rgb & 0xFF);  // blue, green, red, reserved
         out.push_back((rgb >> 8) & 0xFF);
         out.push_back((rgb >> 16) & 0xFF);
         out.push_back(0);

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-constexpr int ICON_SIZE = 32;              // pixels each way
-constexpr int ICON_COLOURS = 16;           // palette entries of a 4-bit icon
-constexpr int8_t ICON_TRANSPARENT = -1;    // grid value of a '.' pixel
+constexpr int ICON_SIZE = 32;            // pixels each way
+constexpr int ICON_COLOURS = 16;         // palette entries of a 4-bit icon
+constexpr int8_t ICON_TRANSPARENT = -1;  // grid value of a '.' pixel
 
 struct IconGrid {
-    int8_t pixel[ICON_SIZE][ICON_SIZE];    // [row][column], top row first: palette index or ICON_TRANSPARENT
+    int8_t pixel[ICON_SIZE]
+                [ICON_SIZE];  // [row][column], top row first: palette index or ICON_TRANSPARENT
 };
 
 // The standard 16-colour VGA palette as 0xRRGGBB, in 4-bit bitmap order.

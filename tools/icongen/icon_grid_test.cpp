@@ -40,8 +40,10 @@ TEST(IconGrid, RefusesAMalformedGridNamingTheLine)
         const char *message;
     };
     const Case cases[] = {
-        {"# note\n" + Lines(3, good) + good.substr(1) + "\n" + Lines(28, good), "line 5: picture line 4 has 31 characters"},
-        {Lines(9, good) + "..g" + good.substr(3) + "\n" + Lines(22, good), "line 10: column 3: 'g' is not a colour"},
+        {"# note\n" + Lines(3, good) + good.substr(1) + "\n" + Lines(28, good),
+         "line 5: picture line 4 has 31 characters"},
+        {Lines(9, good) + "..g" + good.substr(3) + "\n" + Lines(22, good),
+         "line 10: column 3: 'g' is not a colour"},
         {"#\n" + Lines(30, good), "line 31: the picture ends after 30 lines"},
         {Lines(32, good) + "\n" + good + "\n", "line 34: more than 32 picture lines"},
         {Lines(31, good) + "# late note\n", "line 32: picture line 32 has 11 characters"},
@@ -62,16 +64,17 @@ TEST(IconGrid, IcoIsOne32By32FourBitImageThatReadsBackExactly)
     const std::vector<unsigned char> ico = MakeIco(grid);
 
     ASSERT_EQ(ico.size(), 6u + 16 + 40 + 16 * 4 + 512 + 128);
-    EXPECT_EQ(ico[4], 1);                  // one image
-    EXPECT_EQ(ico[6], 32);                 // 32 x 32
+    EXPECT_EQ(ico[4], 1);   // one image
+    EXPECT_EQ(ico[6], 32);  // 32 x 32
     EXPECT_EQ(ico[7], 32);
-    EXPECT_EQ(ico[8], 16);                 // 16 colours
-    EXPECT_EQ(ico[12], 4);                 // 4 bits a pixel
-    EXPECT_EQ(ico[22 + 8], 64);            // bitmap height counts the mask
+    EXPECT_EQ(ico[8], 16);       // 16 colours
+    EXPECT_EQ(ico[12], 4);       // 4 bits a pixel
+    EXPECT_EQ(ico[22 + 8], 64);  // bitmap height counts the mask
     EXPECT_EQ(ico[22 + 14], 4);
 
-    QImage image = QImage::fromData(QByteArray(reinterpret_cast<const char *>(ico.data()),
-                                               static_cast<int>(ico.size())), "ICO");
+    QImage image = QImage::fromData(
+        QByteArray(reinterpret_cast<const char *>(ico.data()), static_cast<int>(ico.size())),
+        "ICO");
     ASSERT_FALSE(image.isNull());
     ASSERT_EQ(image.size(), QSize(ICON_SIZE, ICON_SIZE));
     image = image.convertToFormat(QImage::Format_ARGB32);

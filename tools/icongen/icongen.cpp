@@ -13,7 +13,7 @@
 #include <vector>
 
 static const char TOOL_NAME[] = "unmuddle-icongen";
-static const int MAX_PNG_SIZE = 1024;   // larger is surely a typo
+static const int MAX_PNG_SIZE = 1024;  // larger is surely a typo
 
 static void PrintUsage(FILE *to)
 {
@@ -63,8 +63,9 @@ int main(int argc, char **argv)
             char *end = nullptr;
             long n = std::strtol(value, &end, 10);
             if (*value == '\0' || *end != '\0' || n < ICON_SIZE || n > MAX_PNG_SIZE)
-                return UsageError(std::string("bad --size '") + value + "' (" + std::to_string(ICON_SIZE) + " to "
-                                  + std::to_string(MAX_PNG_SIZE) + ")");
+                return UsageError(std::string("bad --size '") + value + "' (" +
+                                  std::to_string(ICON_SIZE) + " to " +
+                                  std::to_string(MAX_PNG_SIZE) + ")");
             sizes.push_back(static_cast<int>(n));
         } else if (arg.size() > 1 && arg[0] == '-') {
             return UsageError("unknown option " + arg);

@@ -31,63 +31,68 @@ namespace {
 const char TOOL[] = "unmuddle-mkdict";
 const int MAX_LENGTH = DICT_RECORD_SIZE - 1;  // a record keeps one byte for the NUL
 
-void PrintHelp() {
-    printf(
-        "Usage: %s [--lengths MIN-MAX] [--exclude FILE]... -o OUTDIR LIST...\n"
-        "       %s --dump FILE\n"
-        "\n"
-        "Builds the Un-Muddle dictionaries from word lists: one file per word\n"
-        "length, 3dct.idx to 6dct.idx by default, written into OUTDIR.\n"
-        "\n"
-        "Each LIST is a text file with one word a line (\"-\" reads standard\n"
-        "input; CRLF line ends and a UTF-8 byte-order mark are fine); a word may\n"
-        "be followed by a tab or a space and a count, which is passed over.\n"
-        "Words are upper-cased, duplicates are dropped and each file is sorted\n"
-        "alphabetically. Words holding anything but the letters a-z or A-Z,\n"
-        "words of other lengths, and lines of over %d bytes are skipped; the\n"
-        "counts are reported on standard error. A length that gets no word is\n"
-        "warned of. Every file is written under a temporary name and renamed\n"
-        "into place once all of them are complete; when not one word would be\n"
-        "written, nothing is, and the files in OUTDIR are left as they were.\n"
-        "\n"
-        "The words of an --exclude FILE, one a line in the same way, are left\n"
-        "out: whole words only, upper and lower case alike.\n"
-        "\n"
-        "Options:\n"
-        "  -o, --output OUTDIR    folder to write the dictionaries into (must exist)\n"
-        "  -l, --lengths MIN-MAX  word lengths to build, 1 to %d (default 3-6);\n"
-        "                         a single number builds one length\n"
-        "  -x, --exclude FILE     leave out the words of FILE (\"-\" reads standard\n"
-        "                         input); may be given more than once\n"
-        "  -d, --dump FILE        print the words of a dictionary file, one a line;\n"
-        "                         bytes other than printable ASCII show as \\xNN\n"
-        "  -h, --help             show this help\n"
-        "  -V, --version          show the version\n"
-        "\n"
-        "Exit status: 0 on success, 1 when a file cannot be read or written, no\n"
-        "word would be written, or a dumped file is damaged, 2 for a usage error.\n",
-        TOOL, TOOL, LINE_CAP, MAX_LENGTH);
+void PrintHelp()
+{
+    printf("Usage: %s [--lengths MIN-MAX] [--exclude FILE]... -o OUTDIR LIST...\n"
+           "       %s --dump FILE\n"
+           "\n"
+           "Builds the Un-Muddle dictionaries from word lists: one file per word\n"
+           "length, 3dct.idx to 6dct.idx by default, written into OUTDIR.\n"
+           "\n"
+           "Each LIST is a text file with one word a line (\"-\" reads standard\n"
+           "input; CRLF line ends and a UTF-8 byte-order mark are fine); a word may\n"
+           "be followed by a tab or a space and a count, which is passed over.\n"
+           "Words are upper-cased, duplicates are dropped and each file is sorted\n"
+           "alphabetically. Words holding anything but the letters a-z or A-Z,\n"
+           "words of other lengths, and lines of over %d bytes are skipped; the\n"
+           "counts are reported on standard error. A length that gets no word is\n"
+           "warned of. Every file is written under a temporary name and renamed\n"
+           "into place once all of them are complete; when not one word would be\n"
+           "written, nothing is, and the files in OUTDIR are left as they were.\n"
+           "\n"
+           "The words of an --exclude FILE, one a line in the same way, are left\n"
+           "out: whole words only, upper and lower case alike.\n"
+           "\n"
+           "Options:\n"
+           "  -o, --output OUTDIR    folder to write the dictionaries into (must exist)\n"
+           "  -l, --lengths MIN-MAX  word lengths to build, 1 to %d (default 3-6);\n"
+           "                         a single number builds one length\n"
+           "  -x, --exclude FILE     leave out the words of FILE (\"-\" reads standard\n"
+           "                         input); may be given more than once\n"
+           "  -d, --dump FILE        print the words of a dictionary file, one a line;\n"
+           "                         bytes other than printable ASCII show as \\xNN\n"
+           "  -h, --help             show this help\n"
+           "  -V, --version          show the version\n"
+           "\n"
+           "Exit status: 0 on success, 1 when a file cannot be read or written, no\n"
+           "word would be written, or a dumped file is damaged, 2 for a usage error.\n",
+           TOOL, TOOL, LINE_CAP, MAX_LENGTH);
 }
 
-int UsageError(const char *message, const char *arg) {
+int UsageError(const char *message, const char *arg)
+{
     fprintf(stderr, "%s: %s%s\n", TOOL, message, arg ? arg : "");
     fprintf(stderr, "Try '%s --help' for more information.\n", TOOL);
     return 2;
 }
 
 // Accepts "N" or "MIN-MAX" with 1 <= MIN <= MAX <= MAX_LENGTH.
-bool ParseLengths(const char *text, int *min, int *max) {
+bool ParseLengths(const char *text, int *min, int *max)
+{
     char *end;
     errno = 0;
     long lo = strtol(text, &end, 10);
     long hi = lo;
-    if (end == text || errno != 0) return false;
+    if (end == text || errno != 0)
+        return false;
     if (*end == '-') {
         const char *rest = end + 1;
         hi = strtol(rest, &end, 10);
-        if (end == rest || errno != 0) return false;
+        if (end == rest || errno != 0)
+            return false;
     }
-    if (*end != '\0' || lo < 1 || hi > MAX_LENGTH || lo > hi) return false;
+    if (*end != '\0' || lo < 1 || hi > MAX_LENGTH || lo > hi)
+        return false;
     *min = (int)lo;
     *max = (int)hi;
     return true;
@@ -103,7 +108,8 @@ struct Tally {
 };
 
 // Sorts words and drops the duplicates, counting them.
-void DropDuplicates(std::vector<std::string> *words, long *duplicates) {
+void DropDuplicates(std::vector<std::string> *words, long *duplicates)
+{
     std::sort(words->begin(), words->end());
     size_t before = words->size();
     words->erase(std::unique(words->begin(), words->end()), words->end());
@@ -112,17 +118,21 @@ void DropDuplicates(std::vector<std::string> *words, long *duplicates) {
 
 // The word of a list line, which may carry a count after a tab or a space
 // ("word", "word<TAB>12", "word 12"); the count plays no part here.
-size_t WordPart(const std::string &line) {
+size_t WordPart(const std::string &line)
+{
     size_t gap = line.find_first_of("\t ");
-    if (gap == std::string::npos || gap + 1 == line.size()) return line.size();
+    if (gap == std::string::npos || gap + 1 == line.size())
+        return line.size();
     for (size_t i = gap + 1; i < line.size(); i++)
-        if (line[i] < '0' || line[i] > '9') return line.size();
+        if (line[i] < '0' || line[i] > '9')
+            return line.size();
     return gap;
 }
 
 // Reads one list into words[length]; false (with a message) if it can't be read.
-bool ReadList(const char *name, int minLength, int maxLength,
-              std::vector<std::string> *words, Tally *tally) {
+bool ReadList(const char *name, int minLength, int maxLength, std::vector<std::string> *words,
+              Tally *tally)
+{
     bool isStdin = strcmp(name, "-") == 0;
     const char *shown = isStdin ? "standard input" : name;
 #ifdef _WIN32
@@ -145,8 +155,8 @@ bool ReadList(const char *name, int minLength, int maxLength,
     for (LineResult got; ok && (got = reader->Next(&line)) != LINE_END;) {
         if (got == LINE_ENDLESS || got == LINE_FAILED) {
             if (got == LINE_ENDLESS)
-                fprintf(stderr, "%s: cannot read %s: line %ld has no end within %d bytes\n",
-                        TOOL, shown, reader->number, LINE_SKIP_CAP);
+                fprintf(stderr, "%s: cannot read %s: line %ld has no end within %d bytes\n", TOOL,
+                        shown, reader->number, LINE_SKIP_CAP);
             else
                 fprintf(stderr, "%s: cannot read %s: %s\n", TOOL, shown, strerror(errno));
             ok = false;
@@ -154,18 +164,21 @@ bool ReadList(const char *name, int minLength, int maxLength,
         }
         if (got == LINE_TOO_LONG) {
             if (tally->tooLong++ == 0)
-                fprintf(stderr, "%s: %s: line %ld is longer than %d bytes; skipped\n", TOOL,
-                        shown, reader->number, LINE_CAP);
+                fprintf(stderr, "%s: %s: line %ld is longer than %d bytes; skipped\n", TOOL, shown,
+                        reader->number, LINE_CAP);
             tally->read++;
             continue;
         }
-        if (line.empty()) continue;
+        if (line.empty())
+            continue;
         tally->read++;
         line.resize(WordPart(line));
         bool letters = !line.empty();
         for (char &ch : line) {
-            if (ch >= 'a' && ch <= 'z') ch = (char)(ch - 'a' + 'A');
-            if (ch < 'A' || ch > 'Z') letters = false;
+            if (ch >= 'a' && ch <= 'z')
+                ch = (char)(ch - 'a' + 'A');
+            if (ch < 'A' || ch > 'Z')
+                letters = false;
         }
         int length = (int)std::min(line.size(), (size_t)MAX_LENGTH + 1);
         if (!letters) {
@@ -180,7 +193,8 @@ bool ReadList(const char *name, int minLength, int maxLength,
             }
         }
     }
-    if (!isStdin) close(fd);
+    if (!isStdin)
+        close(fd);
     return ok;
 }
 
@@ -188,22 +202,28 @@ bool ReadList(const char *name, int minLength, int maxLength,
 char PendingNames[MAX_LENGTH + 1][4096];
 volatile sig_atomic_t PendingCount = 0;
 
-void RemovePending() {
-    for (int i = 0; i < PendingCount; i++) unlink(PendingNames[i]);
+void RemovePending()
+{
+    for (int i = 0; i < PendingCount; i++)
+        unlink(PendingNames[i]);
     PendingCount = 0;
 }
 
-void OnSignal(int sig) {
-    for (int i = 0; i < PendingCount; i++) unlink(PendingNames[i]);
+void OnSignal(int sig)
+{
+    for (int i = 0; i < PendingCount; i++)
+        unlink(PendingNames[i]);
     signal(sig, SIG_DFL);
     raise(sig);
 }
 
 // Puts a finished file in place of the old one in one step. Windows' rename()
 // refuses to replace a file, so there it is MoveFileEx.
-int ReplaceWith(const char *from, const char *to) {
+int ReplaceWith(const char *from, const char *to)
+{
 #ifdef _WIN32
-    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) return 0;
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING))
+        return 0;
     errno = EACCES;
     return -1;
 #else
@@ -211,14 +231,17 @@ int ReplaceWith(const char *from, const char *to) {
 #endif
 }
 
-std::string JoinPath(const std::string &dir, const std::string &name) {
-    if (!dir.empty() && dir.back() == '/') return dir + name;
+std::string JoinPath(const std::string &dir, const std::string &name)
+{
+    if (!dir.empty() && dir.back() == '/')
+        return dir + name;
     return dir + "/" + name;
 }
 
 // Writes one dictionary to a fresh temporary file in outDir and returns its
 // name in PendingNames[PendingCount - 1]; false (with a message) on failure.
-bool WriteTemporary(const std::string &outDir, int length, const std::vector<std::string> &words) {
+bool WriteTemporary(const std::string &outDir, int length, const std::vector<std::string> &words)
+{
     char fileName[DICT_NAME_SIZE];
     DictionaryFileName((int16_t)length, fileName);
     std::string target = JoinPath(outDir, fileName);
@@ -248,7 +271,10 @@ bool WriteTemporary(const std::string &outDir, int length, const std::vector<std
     if (!out || fchmod(fd, 0666 & ~mask) != 0) {
 #endif
         fprintf(stderr, "%s: cannot write %s: %s\n", TOOL, target.c_str(), strerror(errno));
-        if (out) fclose(out); else close(fd);
+        if (out)
+            fclose(out);
+        else
+            close(fd);
         return false;
     }
 
@@ -265,19 +291,23 @@ bool WriteTemporary(const std::string &outDir, int length, const std::vector<std
         saved = errno;
         ok = false;
     }
-    if (!ok) fprintf(stderr, "%s: cannot write %s: %s\n", TOOL, target.c_str(), strerror(saved));
+    if (!ok)
+        fprintf(stderr, "%s: cannot write %s: %s\n", TOOL, target.c_str(), strerror(saved));
     return ok;
 }
 
 int Build(const std::string &outDir, int minLength, int maxLength,
-          const std::vector<const char *> &lists, const std::vector<const char *> &excludes) {
+          const std::vector<const char *> &lists, const std::vector<const char *> &excludes)
+{
     std::vector<std::string> words[MAX_LENGTH + 1];
     std::vector<std::string> excluded[MAX_LENGTH + 1];
     Tally tally, excludeTally;
     for (const char *list : excludes)
-        if (!ReadList(list, minLength, maxLength, excluded, &excludeTally)) return 1;
+        if (!ReadList(list, minLength, maxLength, excluded, &excludeTally))
+            return 1;
     for (const char *list : lists)
-        if (!ReadList(list, minLength, maxLength, words, &tally)) return 1;
+        if (!ReadList(list, minLength, maxLength, words, &tally))
+            return 1;
 
     long written[MAX_LENGTH + 1] = {0};
     for (int length = minLength; length <= maxLength; length++) {
@@ -302,15 +332,18 @@ int Build(const std::string &outDir, int minLength, int maxLength,
     // A set of empty files would replace good ones and leave the program
     // nothing to look words up in: refuse, and keep the old files.
     long total = 0;
-    for (int length = minLength; length <= maxLength; length++) total += written[length];
+    for (int length = minLength; length <= maxLength; length++)
+        total += written[length];
     if (total == 0) {
-        fprintf(stderr, "%s: no word of %d to %d letters in the %ld lines read: nothing "
-                        "written, and the files in %s are left as they were\n",
+        fprintf(stderr,
+                "%s: no word of %d to %d letters in the %ld lines read: nothing "
+                "written, and the files in %s are left as they were\n",
                 TOOL, minLength, maxLength, tally.read, outDir.c_str());
         return 1;
     }
     for (int length = minLength; length <= maxLength; length++) {
-        if (written[length] != 0) continue;
+        if (written[length] != 0)
+            continue;
         char fileName[DICT_NAME_SIZE];
         DictionaryFileName((int16_t)length, fileName);
         fprintf(stderr, "%s: warning: no word of %d letters: %s will be empty\n", TOOL, length,
@@ -350,23 +383,28 @@ int Build(const std::string &outDir, int minLength, int maxLength,
     }
     fprintf(stderr, "%s: skipped %ld non-alphabetic, %ld not of %d to %d letters, %ld duplicates",
             TOOL, tally.nonAlphabetic, tally.otherLength, minLength, maxLength, tally.duplicates);
-    if (tally.tooLong != 0) fprintf(stderr, ", %ld longer than %d bytes", tally.tooLong, LINE_CAP);
-    if (!excludes.empty()) fprintf(stderr, ", %ld excluded", tally.excluded);
+    if (tally.tooLong != 0)
+        fprintf(stderr, ", %ld longer than %d bytes", tally.tooLong, LINE_CAP);
+    if (!excludes.empty())
+        fprintf(stderr, ", %ld excluded", tally.excluded);
     fputc('\n', stderr);
     return 0;
 }
 
 // The length a file name such as "5dct.idx" stands for, or 0 for any other name.
-int16_t LengthFromName(const char *path) {
+int16_t LengthFromName(const char *path)
+{
     const char *base = strrchr(path, '/');
     base = base ? base + 1 : path;
     int length = 0;
     const char *p = base;
-    while (*p >= '0' && *p <= '9' && length < 1000) length = length * 10 + (*p++ - '0');
+    while (*p >= '0' && *p <= '9' && length < 1000)
+        length = length * 10 + (*p++ - '0');
     return (p != base && strcmp(p, "dct.idx") == 0) ? (int16_t)length : 0;
 }
 
-int Dump(const char *path) {
+int Dump(const char *path)
+{
     static DictionaryReader reader;  // holds a 64 KiB block: keep it off the stack
     errno = 0;
     if (!OpenDictionaryPath(path, LengthFromName(path), &reader)) {
@@ -400,11 +438,13 @@ int Dump(const char *path) {
                 n += snprintf(line + n, sizeof line - n, "\\x%02X", c);
         }
         line[n++] = '\n';
-        if (fwrite(line, 1, n, stdout) != (size_t)n) ok = false;
+        if (fwrite(line, 1, n, stdout) != (size_t)n)
+            ok = false;
         done++;
     }
     CloseDictionary(&reader);
-    if (fflush(stdout) != 0 || ferror(stdout)) ok = false;
+    if (fflush(stdout) != 0 || ferror(stdout))
+        ok = false;
     if (!ok) {
         fprintf(stderr, "%s: cannot write the words: %s\n", TOOL, strerror(errno));
         return 1;
@@ -419,7 +459,8 @@ int Dump(const char *path) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     static const option longOptions[] = {
         {"output", required_argument, nullptr, 'o'},
         {"lengths", required_argument, nullptr, 'l'},
@@ -463,14 +504,20 @@ int main(int argc, char **argv) {
             return UsageError("--dump takes one file and nothing else", nullptr);
         return Dump(dumpFile);
     }
-    if (!outDir) return UsageError("no output folder given (-o OUTDIR)", nullptr);
+    if (!outDir)
+        return UsageError("no output folder given (-o OUTDIR)", nullptr);
     // An empty name would put the files at the root: "" + "/" + name.
-    if (!*outDir) return UsageError("the output folder's name is empty", nullptr);
-    if (lists.empty()) return UsageError("no word list given", nullptr);
+    if (!*outDir)
+        return UsageError("the output folder's name is empty", nullptr);
+    if (lists.empty())
+        return UsageError("no word list given", nullptr);
     // A second reader of standard input would find it already used up.
     long fromStdin = 0;
-    for (const char *name : lists) fromStdin += strcmp(name, "-") == 0;
-    for (const char *name : excludes) fromStdin += strcmp(name, "-") == 0;
-    if (fromStdin > 1) return UsageError("standard input (\"-\") can be read only once", nullptr);
+    for (const char *name : lists)
+        fromStdin += strcmp(name, "-") == 0;
+    for (const char *name : excludes)
+        fromStdin += strcmp(name, "-") == 0;
+    if (fromStdin > 1)
+        return UsageError("standard input (\"-\") can be read only once", nullptr);
     return Build(outDir, minLength, maxLength, lists, excludes);
 }

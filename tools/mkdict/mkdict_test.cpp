@@ -24,13 +24,15 @@ namespace {
 
 using Result = ToolResult;
 
-void WriteAll(const fs::path &path, const std::string &bytes) {
+void WriteAll(const fs::path &path, const std::string &bytes)
+{
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
 class MkdictTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         char name[] = "/tmp/mkdict_test.XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         dir = name;
@@ -38,8 +40,8 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // Runs the tool with args, stdin from input; fileSizeLimit > 0 caps what it may write.
-    Result Run(std::vector<std::string> args, const std::string &input = "",
-               long fileSizeLimit = 0) {
+    Result Run(std::vector<std::string> args, const std::string &input = "", long fileSizeLimit = 0)
+    {
         WriteAll(dir / ".in", input);
         Result r = RunTool(MKDICT_PATH, std::move(args), dir, [&] {
             dup2(open((dir / ".in").c_str(), O_RDONLY), 0);
@@ -56,7 +58,8 @@ protected:
 
     std::string Path(const std::string &name) const { return (dir / name).string(); }
 
-    std::vector<std::string> FilesInDir() const {
+    std::vector<std::string> FilesInDir() const
+    {
         std::vector<std::string> names;
         for (const auto &entry : fs::directory_iterator(dir))
             names.push_back(entry.path().filename().string());
@@ -67,15 +70,18 @@ protected:
     fs::path dir;
 };
 
-std::string Count(uint32_t n) {
+std::string Count(uint32_t n)
+{
     return std::string{(char)n, (char)(n >> 8), (char)(n >> 16), (char)(n >> 24)};
 }
 
-std::string Record(const std::string &word) {
+std::string Record(const std::string &word)
+{
     return word + std::string(9 - word.size(), '\0');
 }
 
-TEST_F(MkdictTest, WritesSortedUniqueRecordsWithHeaderOnlyInSixLetterFile) {
+TEST_F(MkdictTest, WritesSortedUniqueRecordsWithHeaderOnlyInSixLetterFile)
+{
     WriteAll(dir / "list.txt", "dog\r\nCat\nact\ncat\n\nlisten\nab\nc4t\nsilent\nwords\n");
     Result r = Run({"-o", dir.string(), Path("list.txt")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -95,13 +101,16 @@ TEST_F(MkdictTest, WritesSortedUniqueRecordsWithHeaderOnlyInSixLetterFile) {
     EXPECT_NE(r.err.find("3dct.idx: 3 words written"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("6dct.idx: 2 words written"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("skipped 1 non-alphabetic, 1 not of 3 to 6 letters, 1 duplicates"),
-              std::string::npos) << r.err;
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"3dct.idx", "4dct.idx", "5dct.idx",
                                                       "6dct.idx", "list.txt"}));
 }
 
-TEST_F(MkdictTest, ReadsCountsAfterWordsAndPassesOverAByteOrderMark) {
-    WriteAll(dir / "list.txt", "\xEF\xBB\xBF" "dog\t12\ncat 7\nbat  7\nhen\t7x\nowl\t\n" +
+TEST_F(MkdictTest, ReadsCountsAfterWordsAndPassesOverAByteOrderMark)
+{
+    WriteAll(dir / "list.txt", "\xEF\xBB\xBF"
+                               "dog\t12\ncat 7\nbat  7\nhen\t7x\nowl\t\n" +
                                    std::string(5000, 'a') + "\nfox\n");
     Result r = Run({"-o", dir.string(), "-l", "3", Path("list.txt")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -110,14 +119,17 @@ TEST_F(MkdictTest, ReadsCountsAfterWordsAndPassesOverAByteOrderMark) {
     EXPECT_NE(r.err.find("skipped 3 non-alphabetic"), std::string::npos) << r.err;
 }
 
-TEST_F(MkdictTest, RefusesToReplaceTheDictionariesWithEmptyOnesAndWarnsOfEachEmptyOne) {
+TEST_F(MkdictTest, RefusesToReplaceTheDictionariesWithEmptyOnesAndWarnsOfEachEmptyOne)
+{
     WriteAll(dir / "list.txt", "cat\nlisten\n");
     ASSERT_EQ(Run({"-o", dir.string(), Path("list.txt")}).status, 0);
     std::vector<std::string> before;
     for (const char *name : {"3dct.idx", "4dct.idx", "5dct.idx", "6dct.idx"})
         before.push_back(ReadAll(dir / name));
     WriteAll(dir / "empty.txt", "");
-    WriteAll(dir / "binary.txt", std::string("\x7F" "ELF\0\x01\x02\n\xff\xfe\n", 12));
+    WriteAll(dir / "binary.txt", std::string("\x7F"
+                                             "ELF\0\x01\x02\n\xff\xfe\n",
+                                             12));
     for (const char *list : {"empty.txt", "binary.txt"}) {
         Result r = Run({"-o", dir.string(), Path(list)});
         EXPECT_EQ(r.status, 1) << list;
@@ -132,7 +144,8 @@ TEST_F(MkdictTest, RefusesToReplaceTheDictionariesWithEmptyOnesAndWarnsOfEachEmp
     EXPECT_EQ(r.err.find("3dct.idx will be empty"), std::string::npos) << r.err;
 }
 
-TEST_F(MkdictTest, MergesListsAndStandardInput) {
+TEST_F(MkdictTest, MergesListsAndStandardInput)
+{
     WriteAll(dir / "a.txt", "tin\n");
     Result r = Run({"--lengths", "3", "-o", dir.string(), Path("a.txt"), "-"}, "nit\ntin\n");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -140,7 +153,8 @@ TEST_F(MkdictTest, MergesListsAndStandardInput) {
     EXPECT_FALSE(fs::exists(dir / "4dct.idx"));
 }
 
-TEST_F(MkdictTest, BuildsLengthsUpToEightAndRejectsLongerWords) {
+TEST_F(MkdictTest, BuildsLengthsUpToEightAndRejectsLongerWords)
+{
     WriteAll(dir / "list.txt", "a\nabsolute\nabsolutes\nsupercalifragilistic\n");
     Result r = Run({"--lengths=1-8", "-o", dir.string(), Path("list.txt")});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -150,7 +164,8 @@ TEST_F(MkdictTest, BuildsLengthsUpToEightAndRejectsLongerWords) {
     EXPECT_NE(r.err.find("2 not of 1 to 8 letters"), std::string::npos) << r.err;
 }
 
-TEST_F(MkdictTest, ExcludeListsLeaveOutWholeWordsInAnyCase) {
+TEST_F(MkdictTest, ExcludeListsLeaveOutWholeWordsInAnyCase)
+{
     WriteAll(dir / "list.txt", "cat\nact\ncats\nscat\ndog\nlisten\nsilent\nclass\n");
     WriteAll(dir / "out1.txt", "CAT\r\nsilent\nzebra\nc4t\n\nass\n");
     const std::vector<std::vector<std::string>> cases = {
@@ -168,7 +183,8 @@ TEST_F(MkdictTest, ExcludeListsLeaveOutWholeWordsInAnyCase) {
     }
 }
 
-TEST_F(MkdictTest, DumpPrintsTheWordsBack) {
+TEST_F(MkdictTest, DumpPrintsTheWordsBack)
+{
     WriteAll(dir / "list.txt", "silent\nlisten\ntinsel\n");
     ASSERT_EQ(Run({"-o", dir.string(), Path("list.txt")}).status, 0);
     Result r = Run({"--dump", Path("6dct.idx")});
@@ -176,15 +192,17 @@ TEST_F(MkdictTest, DumpPrintsTheWordsBack) {
     EXPECT_EQ(r.out, "LISTEN\nSILENT\nTINSEL\n");
 }
 
-TEST_F(MkdictTest, DumpEscapesBytesOfDamagedRecords) {
-    WriteAll(dir / "3dct.idx", Count(2) + std::string("C\x01T\0\0\0\0\0\0", 9) +
-                                   std::string("\xff\\ \x1b[2JXY", 9));
+TEST_F(MkdictTest, DumpEscapesBytesOfDamagedRecords)
+{
+    WriteAll(dir / "3dct.idx",
+             Count(2) + std::string("C\x01T\0\0\0\0\0\0", 9) + std::string("\xff\\ \x1b[2JXY", 9));
     Result r = Run({"--dump", Path("3dct.idx")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "C\\x01T\n\\xFF\\x5C\\x20\\x1B[2JXY\n");
 }
 
-TEST_F(MkdictTest, DumpReportsAFileShorterThanItsCount) {
+TEST_F(MkdictTest, DumpReportsAFileShorterThanItsCount)
+{
     WriteAll(dir / "3dct.idx", Count(3) + Record("CAT") + "DO");
     Result r = Run({"--dump", Path("3dct.idx")});
     EXPECT_EQ(r.status, 1);
@@ -192,7 +210,8 @@ TEST_F(MkdictTest, DumpReportsAFileShorterThanItsCount) {
     EXPECT_NE(r.err.find("ends after 1 of its 3 records"), std::string::npos) << r.err;
 }
 
-TEST_F(MkdictTest, DumpReportsADamagedFileAndPrintsNothing) {
+TEST_F(MkdictTest, DumpReportsADamagedFileAndPrintsNothing)
+{
     struct Case {
         std::string name, bytes, says;
     };
@@ -213,14 +232,17 @@ TEST_F(MkdictTest, DumpReportsADamagedFileAndPrintsNothing) {
     EXPECT_EQ(Run({"--dump", Path("3dct.idx")}).status, 0);
 }
 
-TEST_F(MkdictTest, UnreadableInputFailsAndWritesNothing) {
+TEST_F(MkdictTest, UnreadableInputFailsAndWritesNothing)
+{
     WriteAll(dir / "list.txt", "cat\n");
     for (const std::string &bad : {Path("missing.txt"), dir.string()}) {
-        for (const auto &args : {std::vector<std::string>{"-o", dir.string(), Path("list.txt"), bad},
-                                 std::vector<std::string>{"-x", bad, "-o", dir.string(), Path("list.txt")}}) {
+        for (const auto &args :
+             {std::vector<std::string>{"-o", dir.string(), Path("list.txt"), bad},
+              std::vector<std::string>{"-x", bad, "-o", dir.string(), Path("list.txt")}}) {
             Result r = Run(args);
             EXPECT_EQ(r.status, 1) << args[0] << " " << bad;
-            EXPECT_NE(r.err.find("unmuddle-mkdict: cannot read " + bad), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("unmuddle-mkdict: cannot read " + bad), std::string::npos)
+                << r.err;
             EXPECT_EQ(FilesInDir(), std::vector<std::string>{"list.txt"});
         }
     }
@@ -229,7 +251,8 @@ TEST_F(MkdictTest, UnreadableInputFailsAndWritesNothing) {
     EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
 }
 
-TEST_F(MkdictTest, UnwritableOutputFailsAndLeavesNoFile) {
+TEST_F(MkdictTest, UnwritableOutputFailsAndLeavesNoFile)
+{
     WriteAll(dir / "list.txt", "cat\n");
     Result r = Run({"-o", Path("no/such/folder"), Path("list.txt")});
     EXPECT_EQ(r.status, 1);
@@ -237,27 +260,31 @@ TEST_F(MkdictTest, UnwritableOutputFailsAndLeavesNoFile) {
     EXPECT_EQ(FilesInDir(), std::vector<std::string>{"list.txt"});
 }
 
-TEST_F(MkdictTest, FailedWriteKeepsTheOldDictionariesAndRemovesTemporaries) {
+TEST_F(MkdictTest, FailedWriteKeepsTheOldDictionariesAndRemovesTemporaries)
+{
     std::string words;
     for (char a = 'a'; a <= 'z'; a++)
-        for (char b = 'a'; b <= 'z'; b++) words += std::string{a, b, 'x', 'y', 'z', '\n'};
+        for (char b = 'a'; b <= 'z'; b++)
+            words += std::string{a, b, 'x', 'y', 'z', '\n'};
     WriteAll(dir / "list.txt", words);
     WriteAll(dir / "3dct.idx", "old");
     Result r = Run({"-o", dir.string(), Path("list.txt")}, "", 4096);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write " + Path("5dct.idx") + ": File too large"),
-              std::string::npos) << r.err;
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(ReadAll(dir / "3dct.idx"), "old");
     EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"3dct.idx", "list.txt"}));
 }
 
-TEST_F(MkdictTest, UsageErrorsExitWithTwo) {
+TEST_F(MkdictTest, UsageErrorsExitWithTwo)
+{
     WriteAll(dir / "list.txt", "cat\n");
     const std::vector<std::vector<std::string>> cases = {
-        {Path("list.txt")},                                    // no -o
-        {"-o", dir.string()},                                  // no list
-        {"-o"},                                                // -o without its folder
-        {"-o", "", Path("list.txt")},                          // would write to the root
+        {Path("list.txt")},            // no -o
+        {"-o", dir.string()},          // no list
+        {"-o"},                        // -o without its folder
+        {"-o", "", Path("list.txt")},  // would write to the root
         {"--lengths", "0-6", "-o", dir.string(), Path("list.txt")},
         {"--lengths", "3-9", "-o", dir.string(), Path("list.txt")},
         {"--lengths", "6-3", "-o", dir.string(), Path("list.txt")},
@@ -277,7 +304,8 @@ TEST_F(MkdictTest, UsageErrorsExitWithTwo) {
     EXPECT_EQ(FilesInDir(), std::vector<std::string>{"list.txt"});
 }
 
-TEST_F(MkdictTest, HelpExitsWithZero) {
+TEST_F(MkdictTest, HelpExitsWithZero)
+{
     Result r = Run({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--lengths"), std::string::npos);
@@ -285,7 +313,8 @@ TEST_F(MkdictTest, HelpExitsWithZero) {
     EXPECT_NE(r.out.find("--exclude FILE"), std::string::npos);
 }
 
-TEST_F(MkdictTest, HelpAndManualPageNameTheSameOptionsAndHelpFitsEightyColumns) {
+TEST_F(MkdictTest, HelpAndManualPageNameTheSameOptionsAndHelpFitsEightyColumns)
+{
     Result r = Run({"--help"});
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(LongOptions(r.out), LongOptions(ReadAll(MKDICT_MAN_PAGE)));

@@ -25,18 +25,18 @@ enum TokenKind { TOK_END, TOK_IDENT, TOK_NUMBER, TOK_STRING, TOK_PUNCT, TOK_DIRE
 
 struct Token {
     TokenKind kind;
-    std::string text;   // identifier, number or punctuation as written; string value; directive line
+    std::string text;  // identifier, number or punctuation as written; string value; directive line
     int line;
 };
 
 // Thrown at the first fault; caught at the top and turned into the message.
 struct RcError : std::runtime_error {
-    std::string file;   // filled in by the file's reader when the thrower did not know it
-    int line;           // 0: the file as a whole
+    std::string file;  // filled in by the file's reader when the thrower did not know it
+    int line;          // 0: the file as a whole
     RcError(int l, const std::string &message) : std::runtime_error(message), line(l) {}
 };
 
-const int MAX_INCLUDE_DEPTH = 16;   // files open at once, the first one counted
+const int MAX_INCLUDE_DEPTH = 16;  // files open at once, the first one counted
 
 bool IsSpace(char c)
 {
@@ -73,7 +73,10 @@ public:
     }
 
 private:
-    bool At(size_t ahead, char c) const { return i_ + ahead < src_.size() && src_[i_ + ahead] == c; }
+    bool At(size_t ahead, char c) const
+    {
+        return i_ + ahead < src_.size() && src_[i_ + ahead] == c;
+    }
 
     void Step()
     {
@@ -157,7 +160,7 @@ private:
             if (i_ >= src_.size() || src_[i_] == '\n')
                 throw RcError(startLine, "unterminated string");
             char d = src_[i_];
-            if (d == '"' && At(1, '"')) {   // "" is a quote, as in rc
+            if (d == '"' && At(1, '"')) {  // "" is a quote, as in rc
                 value += '"';
                 i_ += 2;
             } else if (d == '"') {
@@ -203,7 +206,7 @@ private:
     const std::string &src_;
     size_t i_ = 0;
     int line_ = 1;
-    bool lineStart_ = true;   // only white space so far on this line
+    bool lineStart_ = true;  // only white space so far on this line
     std::vector<Token> tokens_;
 };
 
@@ -217,7 +220,8 @@ bool IEquals(const std::string &a, const std::string &b)
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
@@ -270,8 +274,9 @@ std::string UnsafeName(const std::string &name)
         for (const char *device : DEVICES)
             if (IEquals(stem, device))
                 return "a device name";
-        if (stem.size() == 4 && (IEquals(stem.substr(0, 3), "COM") || IEquals(stem.substr(0, 3), "LPT"))
-            && stem[3] >= '1' && stem[3] <= '9')
+        if (stem.size() == 4 &&
+            (IEquals(stem.substr(0, 3), "COM") || IEquals(stem.substr(0, 3), "LPT")) &&
+            stem[3] >= '1' && stem[3] <= '9')
             return "a device name";
         start = end + 1;
     }
@@ -296,7 +301,8 @@ std::string FindWithin(const std::string &dir, const std::string &name, int line
     if (!S_ISREG(st.st_mode))
         throw RcError(line, std::string(what) + " '" + name + "' is not a regular file");
     std::string real = RealPath(path), base = RealPath(dir.empty() ? "." : dir);
-    if (real.empty() || base.empty() || real.compare(0, base.size() + 1, base == "/" ? "/" : base + "/") != 0)
+    if (real.empty() || base.empty() ||
+        real.compare(0, base.size() + 1, base == "/" ? "/" : base + "/") != 0)
         throw RcError(line, std::string(what) + " '" + name + "' lies outside its folder");
     return path;
 }
@@ -310,7 +316,7 @@ struct Dialog {
     std::string name;
     int line;
     int x, y, cx, cy;
-    std::string style;   // empty when no STYLE statement
+    std::string style;  // empty when no STYLE statement
     std::string exStyle;
     bool hasCaption = false;
     std::string caption;
@@ -329,11 +335,11 @@ struct Icon {
 
 // What every file read adds to, and the files being read.
 struct Resources {
-    std::vector<std::string> headers;   // included C headers, for the generated source
+    std::vector<std::string> headers;  // included C headers, for the generated source
     std::vector<Dialog> dialogs;
     std::vector<Icon> icons;
-    std::vector<std::string> includeDirs;   // where icons are looked for after a file's own folder
-    std::vector<std::string> reading;       // the files open, outermost first, as resolved
+    std::vector<std::string> includeDirs;  // where icons are looked for after a file's own folder
+    std::vector<std::string> reading;      // the files open, outermost first, as resolved
 };
 
 void ReadRcFile(const std::string &path, Resources *res);
@@ -341,7 +347,9 @@ void ReadRcFile(const std::string &path, Resources *res);
 class Parser {
 public:
     Parser(std::vector<Token> tokens, const std::string &path, Resources *res)
-        : toks_(std::move(tokens)), path_(path), res_(res) {}
+        : toks_(std::move(tokens)), path_(path), res_(res)
+    {
+    }
 
     void ParseFile();
 
@@ -349,7 +357,10 @@ private:
     const Token &Peek() const { return toks_[pos_]; }
     const Token &Next() { return toks_[pos_ < toks_.size() - 1 ? pos_++ : pos_]; }
     bool IsPunct(const char *p) const { return Peek().kind == TOK_PUNCT && Peek().text == p; }
-    bool IsKeyword(const char *k) const { return Peek().kind == TOK_IDENT && IEquals(Peek().text, k); }
+    bool IsKeyword(const char *k) const
+    {
+        return Peek().kind == TOK_IDENT && IEquals(Peek().text, k);
+    }
     static std::string Describe(const Token &t);
     void ExpectComma(const char *after);
     std::string ExpectString(const char *what);
@@ -364,7 +375,7 @@ private:
     void Include(const std::string &name, int line);
 
     std::vector<Token> toks_;
-    std::string path_;   // the file these tokens came from
+    std::string path_;  // the file these tokens came from
     Resources *res_;
     size_t pos_ = 0;
 };
@@ -382,14 +393,16 @@ std::string Parser::Describe(const Token &t)
 void Parser::ExpectComma(const char *after)
 {
     if (!IsPunct(","))
-        throw RcError(Peek().line, std::string("expected ',' after ") + after + ", got " + Describe(Peek()));
+        throw RcError(Peek().line,
+                      std::string("expected ',' after ") + after + ", got " + Describe(Peek()));
     Next();
 }
 
 std::string Parser::ExpectString(const char *what)
 {
     if (Peek().kind != TOK_STRING)
-        throw RcError(Peek().line, std::string("expected ") + what + " in double quotes, got " + Describe(Peek()));
+        throw RcError(Peek().line, std::string("expected ") + what + " in double quotes, got " +
+                                       Describe(Peek()));
     return Next().text;
 }
 
@@ -408,7 +421,8 @@ int Parser::ExpectInt(const char *what)
     long value = 0;
     for (char c : t.text) {
         if (!std::isdigit(static_cast<unsigned char>(c)))
-            throw RcError(line, std::string("expected a decimal number for ") + what + ", got '" + t.text + "'");
+            throw RcError(line, std::string("expected a decimal number for ") + what + ", got '" +
+                                    t.text + "'");
         value = value * 10 + (c - '0');
         if (value > 32768)
             break;
@@ -416,7 +430,8 @@ int Parser::ExpectInt(const char *what)
     if (negative)
         value = -value;
     if (value < -32768 || value > 32767)
-        throw RcError(line, std::string("number for ") + what + " is out of range: " + (negative ? "-" : "") + t.text);
+        throw RcError(line, std::string("number for ") + what +
+                                " is out of range: " + (negative ? "-" : "") + t.text);
     Next();
     return static_cast<int>(value);
 }
@@ -432,12 +447,14 @@ std::string Parser::ParseTerm(const char *what)
         Next();
         std::string inner = ParseExpr(what);
         if (!IsPunct(")"))
-            throw RcError(Peek().line, std::string("expected ')' in ") + what + ", got " + Describe(Peek()));
+            throw RcError(Peek().line,
+                          std::string("expected ')' in ") + what + ", got " + Describe(Peek()));
         Next();
         return "(" + inner + ")";
     }
     if (t.kind == TOK_IDENT && IEquals(t.text, "NOT"))
-        throw RcError(t.line, std::string("'NOT' is not supported in ") + what + "; leave the flag out instead");
+        throw RcError(t.line, std::string("'NOT' is not supported in ") + what +
+                                  "; leave the flag out instead");
     if (t.kind == TOK_IDENT || t.kind == TOK_NUMBER)
         return Next().text;
     throw RcError(t.line, std::string("expected ") + what + ", got " + Describe(t));
@@ -471,14 +488,15 @@ void Parser::ParseDirective(const Token &t)
     size_t b = rest.find_last_not_of(" \t");
     rest = a == std::string::npos ? "" : rest.substr(a, b - a + 1);
     if (rest == "<windows.h>")
-        return;   // the generated source includes it anyway
-    if (rest.size() >= 3 && rest.front() == '"' && rest.back() == '"'
-        && rest.find('"', 1) == rest.size() - 1) {
+        return;  // the generated source includes it anyway
+    if (rest.size() >= 3 && rest.front() == '"' && rest.back() == '"' &&
+        rest.find('"', 1) == rest.size() - 1) {
         Include(rest.substr(1, rest.size() - 2), t.line);
         return;
     }
-    throw RcError(t.line, "unsupported #include " + (rest.empty() ? std::string("(no file named)") : rest)
-                              + "; only <windows.h> and \"file\" are understood");
+    throw RcError(t.line, "unsupported #include " +
+                              (rest.empty() ? std::string("(no file named)") : rest) +
+                              "; only <windows.h> and \"file\" are understood");
 }
 
 // A header goes to the generated source; any other file is read here, from
@@ -503,7 +521,8 @@ void Parser::Include(const std::string &name, int line)
         if (open == real)
             throw RcError(line, "'" + name + "' includes itself");
     if (res_->reading.size() >= size_t(MAX_INCLUDE_DEPTH))
-        throw RcError(line, "#include nested deeper than " + std::to_string(MAX_INCLUDE_DEPTH) + " files");
+        throw RcError(line, "#include nested deeper than " + std::to_string(MAX_INCLUDE_DEPTH) +
+                                " files");
     ReadRcFile(path, res_);
 }
 
@@ -605,17 +624,18 @@ void Parser::ParseDialog(const std::string &name, int line)
             d.fontName = ExpectString("the font name");
             d.hasFont = true;
         } else {
-            throw RcError(t.line, "unknown dialog statement '" + keyword
-                                      + "' (STYLE, EXSTYLE, CAPTION, CLASS and FONT are understood)");
+            throw RcError(t.line, "unknown dialog statement '" + keyword +
+                                      "' (STYLE, EXSTYLE, CAPTION, CLASS and FONT are understood)");
         }
     }
-    Next();   // BEGIN or {
+    Next();  // BEGIN or {
 
     for (;;) {
         const Token &t = Peek();
         if (t.kind == TOK_END)
             throw RcError(d.line, "dialog '" + name + "' has no END");
-        if ((t.kind == TOK_IDENT && IEquals(t.text, "END")) || (t.kind == TOK_PUNCT && t.text == "}")) {
+        if ((t.kind == TOK_IDENT && IEquals(t.text, "END")) ||
+            (t.kind == TOK_PUNCT && t.text == "}")) {
             Next();
             break;
         }
@@ -625,7 +645,8 @@ void Parser::ParseDialog(const std::string &name, int line)
             continue;
         }
         if (t.kind == TOK_IDENT)
-            throw RcError(t.line, "unknown control statement '" + t.text + "' (write controls as CONTROL)");
+            throw RcError(t.line,
+                          "unknown control statement '" + t.text + "' (write controls as CONTROL)");
         throw RcError(t.line, "expected CONTROL or END, got " + Describe(t));
     }
     res_->dialogs.push_back(std::move(d));
@@ -648,7 +669,8 @@ void Parser::ParseFile()
 void Parser::ParseStatement(const Token &t)
 {
     if (t.kind == TOK_NUMBER)
-        throw RcError(t.line, "numeric resource name '" + t.text + "' is not supported; use a name");
+        throw RcError(t.line,
+                      "numeric resource name '" + t.text + "' is not supported; use a name");
     if (t.kind != TOK_IDENT)
         throw RcError(t.line, "expected a resource name, got " + Describe(t));
     std::string name = t.text;
@@ -661,8 +683,9 @@ void Parser::ParseStatement(const Token &t)
         Next();
         ParseDialog(name, line);
     } else {
-        throw RcError(line, "unknown statement '" + name + (type.kind == TOK_IDENT ? " " + type.text : "")
-                                + "' (NAME ICON and NAME DIALOG are understood)");
+        throw RcError(line, "unknown statement '" + name +
+                                (type.kind == TOK_IDENT ? " " + type.text : "") +
+                                "' (NAME ICON and NAME DIALOG are understood)");
     }
 }
 
@@ -697,7 +720,7 @@ std::string CString(const std::string &s)
             out += '\\';
             out += static_cast<char>(c);
         } else if (c == '?') {
-            out += "\\?";   // no trigraphs
+            out += "\\?";  // no trigraphs
         } else if (c >= 0x20 && c < 0x7F) {
             out += static_cast<char>(c);
         } else {
@@ -734,7 +757,8 @@ std::string Render(const Resources &p, const std::string &rcNames)
     }
     o << "const ResIcon ResIcons[] = {\n";
     for (size_t i = 0; i < p.icons.size(); ++i)
-        o << "    {" << CString(p.icons[i].name) << ", IconData" << i << ", sizeof IconData" << i << "},\n";
+        o << "    {" << CString(p.icons[i].name) << ", IconData" << i << ", sizeof IconData" << i
+          << "},\n";
     if (p.icons.empty())
         o << "    {nullptr, nullptr, 0},   // no icons; the count says so\n";
     o << "};\nconst int ResIconCount = " << p.icons.size() << ";\n\n";
@@ -747,8 +771,8 @@ std::string Render(const Resources &p, const std::string &rcNames)
         for (const Control &c : d.controls)
             o << "    {" << CString(c.className) << ", " << CString(c.text) << ", " << c.id
               << ", static_cast<uint32_t>(" << c.style << "), "
-              << (c.exStyle.empty() ? std::string("0") : "static_cast<uint32_t>(" + c.exStyle + ")") << ", "
-              << c.x << ", " << c.y << ", " << c.cx << ", " << c.cy << "},\n";
+              << (c.exStyle.empty() ? std::string("0") : "static_cast<uint32_t>(" + c.exStyle + ")")
+              << ", " << c.x << ", " << c.y << ", " << c.cx << ", " << c.cy << "},\n";
         o << "};\n\n";
     }
     o << "const ResDialog ResDialogs[] = {\n";
@@ -756,24 +780,28 @@ std::string Render(const Resources &p, const std::string &rcNames)
         const Dialog &d = p.dialogs[i];
         // Without a STYLE statement a dialog gets the resource compiler's default.
         std::string style = d.style.empty() ? "WS_POPUP | WS_BORDER | WS_SYSMENU" : d.style;
-        o << "    {" << CString(d.name) << ", static_cast<uint32_t>(" << style << "), "
-          << d.x << ", " << d.y << ", " << d.cx << ", " << d.cy << ",\n"
+        o << "    {" << CString(d.name) << ", static_cast<uint32_t>(" << style << "), " << d.x
+          << ", " << d.y << ", " << d.cx << ", " << d.cy << ",\n"
           << "     " << CString(d.caption) << ", "
           << (d.hasClass ? CString(d.className) : std::string("nullptr")) << ", "
-          << (d.hasFont ? CString(d.fontName) : std::string("nullptr")) << ", " << d.fontSize << ",\n"
-          << "     " << (d.controls.empty() ? std::string("nullptr") : "DialogItems" + std::to_string(i))
+          << (d.hasFont ? CString(d.fontName) : std::string("nullptr")) << ", " << d.fontSize
+          << ",\n"
+          << "     "
+          << (d.controls.empty() ? std::string("nullptr") : "DialogItems" + std::to_string(i))
           << ", " << d.controls.size() << "},\n";
     }
     if (p.dialogs.empty())
-        o << "    {nullptr, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, 0, nullptr, 0},   // no dialogs\n";
+        o << "    {nullptr, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, 0, nullptr, 0},   // no "
+             "dialogs\n";
     o << "};\nconst int ResDialogCount = " << p.dialogs.size() << ";\n";
     return o.str();
 }
 
 }  // namespace
 
-bool ConvertRcFiles(const std::vector<std::string> &rcPaths, const std::vector<std::string> &includeDirs,
-                    std::string *out, std::string *error)
+bool ConvertRcFiles(const std::vector<std::string> &rcPaths,
+                    const std::vector<std::string> &includeDirs, std::string *out,
+                    std::string *error)
 {
     Resources res;
     res.includeDirs = includeDirs;
@@ -784,7 +812,8 @@ bool ConvertRcFiles(const std::vector<std::string> &rcPaths, const std::vector<s
             names += (names.empty() ? "" : ", ") + BaseName(path);
         }
     } catch (const RcError &e) {
-        *error = e.file + (e.line > 0 ? ":" + std::to_string(e.line) : std::string()) + ": " + e.what();
+        *error =
+            e.file + (e.line > 0 ? ":" + std::to_string(e.line) : std::string()) + ": " + e.what();
         return false;
     }
     *out = Render(res, names);

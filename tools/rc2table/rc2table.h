@@ -14,7 +14,7 @@
 // "FILE:LINE: message" (or "FILE: message") in *error, FILE being the file
 // the fault is in, and leaves *out alone.
 bool ConvertRcFiles(const std::vector<std::string> &rcPaths,
-                    const std::vector<std::string> &includeDirs,
-                    std::string *out, std::string *error);
+                    const std::vector<std::string> &includeDirs, std::string *out,
+                    std::string *error);
 
 #endif

@@ -58,7 +58,8 @@ TEST_F(Rc2Table, WritesEveryEntryWithExpressionsAsWritten)
         "CLASS \"UnMuddle\"\n"
         "FONT 8, \"Helv\"\n"
         "BEGIN\n"
-        "    CONTROL \"Solve\", IDC_SOLVE, \"BUTTON\", BS_PUSHBUTTON | WS_TABSTOP, 177, 95, 41, 12\n"
+        "    CONTROL \"Solve\", IDC_SOLVE, \"BUTTON\", BS_PUSHBUTTON | WS_TABSTOP, 177, 95, 41, "
+        "12\n"
         "    CONTROL \"caf\xc3\xa9\", IDOK, \"STATIC\", SS_LEFT, 1, 2, 3, 4, WS_EX_TOPMOST\n"
         "END\n"
         "about DIALOG 1, 2, 3, 4\n"
@@ -72,9 +73,12 @@ TEST_F(Rc2Table, WritesEveryEntryWithExpressionsAsWritten)
         "    0x00, 0x00, 0x01, 0x00, 0xff,\n",
         "{\"Tiny\", IconData0, sizeof IconData0},",
         "const int ResIconCount = 1;",
-        "{\"BUTTON\", \"Solve\", IDC_SOLVE, static_cast<uint32_t>(BS_PUSHBUTTON | WS_TABSTOP), 0, 177, 95, 41, 12},",
-        "{\"STATIC\", \"caf\\303\\251\", IDOK, static_cast<uint32_t>(SS_LEFT), static_cast<uint32_t>(WS_EX_TOPMOST), 1, 2, 3, 4},",
-        "{\"MAIN\", static_cast<uint32_t>(WS_CAPTION | WS_SYSMENU | DS_ABSALIGN), 9, 32, 292, -120,",
+        "{\"BUTTON\", \"Solve\", IDC_SOLVE, static_cast<uint32_t>(BS_PUSHBUTTON | WS_TABSTOP), 0, "
+        "177, 95, 41, 12},",
+        "{\"STATIC\", \"caf\\303\\251\", IDOK, static_cast<uint32_t>(SS_LEFT), "
+        "static_cast<uint32_t>(WS_EX_TOPMOST), 1, 2, 3, 4},",
+        "{\"MAIN\", static_cast<uint32_t>(WS_CAPTION | WS_SYSMENU | DS_ABSALIGN), 9, 32, 292, "
+        "-120,",
         "\"Say \\\"hi\\\" \\\\ now\\?\", \"UnMuddle\", \"Helv\", 8,",
         "DialogItems0, 2},",
         "{\"about\", static_cast<uint32_t>(WS_POPUP | WS_BORDER | WS_SYSMENU), 1, 2, 3, 4,",
@@ -89,20 +93,25 @@ TEST_F(Rc2Table, ReportsEachFaultWithItsLine)
 {
     struct Case {
         const char *rc;
-        const char *where;     // ":LINE: "
-        const char *message;   // part of the message
+        const char *where;    // ":LINE: "
+        const char *message;  // part of the message
     };
     const Case cases[] = {
         {"X ICON \"tiny.ico\"\nX MENU\n", ":2: ", "unknown statement 'X MENU'"},
         {"D DIALOG 0, 0, 1, 1\nMENU M\nBEGIN\nEND\n", ":2: ", "unknown dialog statement 'MENU'"},
-        {"D DIALOG 0, 0, 1, 1\nBEGIN\n  LTEXT \"a\", 1, 0, 0, 1, 1\nEND\n", ":3: ", "unknown control statement 'LTEXT'"},
-        {"\n\nD DIALOG 0, 0, 1, 1\nCAPTION \"Un-Muddle\nBEGIN\nEND\n", ":4: ", "unterminated string"},
+        {"D DIALOG 0, 0, 1, 1\nBEGIN\n  LTEXT \"a\", 1, 0, 0, 1, 1\nEND\n",
+         ":3: ", "unknown control statement 'LTEXT'"},
+        {"\n\nD DIALOG 0, 0, 1, 1\nCAPTION \"Un-Muddle\nBEGIN\nEND\n",
+         ":4: ", "unterminated string"},
         {"// icons\nI ICON \"absent.ico\"\n", ":2: ", "icon file 'absent.ico' not found"},
-        {"#include <windows.h>\n#define X 1\n", ":2: ", "unsupported preprocessor directive '#define'"},
-        {"D DIALOG 0, 0, 1, 1\nBEGIN\n  CONTROL \"a\", 1, \"EDIT\", ES_LEFT, 0, 0, 1\nEND\n", ":4: ", "expected ','"},
+        {"#include <windows.h>\n#define X 1\n",
+         ":2: ", "unsupported preprocessor directive '#define'"},
+        {"D DIALOG 0, 0, 1, 1\nBEGIN\n  CONTROL \"a\", 1, \"EDIT\", ES_LEFT, 0, 0, 1\nEND\n",
+         ":4: ", "expected ','"},
         {"D DIALOG 0, 0, 40000, 1\n", ":1: ", "out of range"},
         {"/* never closed\n\nD DIALOG 0, 0, 1, 1\n", ":1: ", "unterminated comment"},
-        {"D DIALOG 0, 0, 1, 1\nBEGIN\n  CONTROL \"a\", 1, \"EDIT\", 0, 0, 0, 1, 1\n", ":1: ", "has no END"},
+        {"D DIALOG 0, 0, 1, 1\nBEGIN\n  CONTROL \"a\", 1, \"EDIT\", 0, 0, 0, 1, 1\n",
+         ":1: ", "has no END"},
     };
     for (const Case &c : cases) {
         std::string out = "untouched", error;
@@ -119,30 +128,33 @@ TEST_F(Rc2Table, FollowsIncludesBelowItsFolderAndTakesSeveralFiles)
     Write(dir_ + "/sub/own.ico", std::string("\0\0\1\0\x7f", 5));
     Write(dir_ + "/sub/more.rc",
           "#include \"ids.h\"\n"
-          "Own ICON \"own.ico\"\n"          // beside the file that names it
+          "Own ICON \"own.ico\"\n"  // beside the file that names it
           "INNER DIALOG 1, 2, 3, 4\nBEGIN\nEND\n");
     Write(dir_ + "/second.rc", "SECOND DIALOG 5, 6, 7, 8\nBEGIN\nEND\n");
-    Write(dir_ + "/t.rc", "#include \"sub/more.rc\"\n#include \"ids.h\"\nOUTER DIALOG 0, 0, 1, 1\nBEGIN\nEND\n");
+    Write(dir_ + "/t.rc",
+          "#include \"sub/more.rc\"\n#include \"ids.h\"\nOUTER DIALOG 0, 0, 1, 1\nBEGIN\nEND\n");
     std::string out, error;
-    ASSERT_TRUE(ConvertRcFiles({dir_ + "/t.rc", dir_ + "/second.rc"}, {iconDir_}, &out, &error)) << error;
-    for (const char *part : {"{\"INNER\",", "{\"OUTER\",", "{\"SECOND\",", "{\"Own\", IconData0", "0x7f",
-                             "from t.rc, second.rc."})
+    ASSERT_TRUE(ConvertRcFiles({dir_ + "/t.rc", dir_ + "/second.rc"}, {iconDir_}, &out, &error))
+        << error;
+    for (const char *part : {"{\"INNER\",", "{\"OUTER\",", "{\"SECOND\",", "{\"Own\", IconData0",
+                             "0x7f", "from t.rc, second.rc."})
         EXPECT_NE(out.find(part), std::string::npos) << part << "\nin:\n" << out;
-    EXPECT_EQ(out.find("#include \"ids.h\""), out.rfind("#include \"ids.h\""));   // once
+    EXPECT_EQ(out.find("#include \"ids.h\""), out.rfind("#include \"ids.h\""));  // once
 
     Write(dir_ + "/sub/more.rc", "\n\nINNER DIALOG 1, 2 BEGIN\n");
     EXPECT_FALSE(ConvertRcFiles({dir_ + "/t.rc"}, {}, &out, &error));
-    EXPECT_EQ(error.rfind(dir_ + "/sub/more.rc:3: expected ','", 0), 0u) << error;   // the file the fault is in
+    EXPECT_EQ(error.rfind(dir_ + "/sub/more.rc:3: expected ','", 0), 0u)
+        << error;  // the file the fault is in
 }
 
 TEST_F(Rc2Table, RefusesFilesOutsideItsFolderAndAnythingButRegularFiles)
 {
     ASSERT_EQ(mkdir((dir_ + "/inner").c_str(), 0755), 0);
-    const std::string outside = dir_ + "-outside.rc";   // beside the test's folder
+    const std::string outside = dir_ + "-outside.rc";  // beside the test's folder
     const std::string up = "../" + outside.substr(outside.rfind('/') + 1);
     Write(outside, "OUT DIALOG 0, 0, 1, 1\nBEGIN\nEND\n");
     ASSERT_EQ(symlink(outside.c_str(), (dir_ + "/link.rc").c_str()), 0);
-    ASSERT_EQ(mkfifo((dir_ + "/pipe.rc").c_str(), 0600), 0);   // opening it would wait for good
+    ASSERT_EQ(mkfifo((dir_ + "/pipe.rc").c_str(), 0600), 0);  // opening it would wait for good
     const struct {
         std::string line;
         const char *message;

@@ -29,10 +29,10 @@ namespace {
 struct Output {
     char buffer[OUTPUT_SIZE];
     size_t used = 0;
-    bool closed = false;  // the reader went away
-    bool failed = false;  // another write error, already reported
+    bool closed = false;     // the reader went away
+    bool failed = false;     // another write error, already reported
     bool emptyList = false;  // the list holds no word, already reported
-    long lines = 0;       // of the current query
+    long lines = 0;          // of the current query
     long limit = -1;
     bool terminal = false;  // standard error is one: progress is shown there
     bool timeUp = false;    // a query was stopped by the time limit
@@ -87,8 +87,8 @@ void TakeProgress(void *context, size_t done, size_t total)
     out->watch.total.store(total, std::memory_order_relaxed);
 }
 
-std::string listPath;        // the list in use, for messages
-bool listReported = false;   // its skipped lines were reported
+std::string listPath;       // the list in use, for messages
+bool listReported = false;  // its skipped lines were reported
 
 bool Exists(const std::string &path)
 {
@@ -169,8 +169,9 @@ bool OpenList(const SearchRequest &request, WordList *list)
             }
         }
         if (path.empty()) {
-            fprintf(stderr, TOOL ": no word list: no %s%s%s in the current folder%s%s; "
-                            "give one with --list FILE\n",
+            fprintf(stderr,
+                    TOOL ": no word list: no %s%s%s in the current folder%s%s; "
+                         "give one with --list FILE\n",
                     LIST_NAME, request.dir ? " in " : "", request.dir ? request.dir : "",
                     tried[2].empty() ? "" : " or at ", tried[2].c_str());
             return false;
@@ -240,8 +241,7 @@ bool CheckQuery(const SearchRequest &request, const char *text, size_t length, c
     }
     unsigned char bad = 0;
     switch (ParseLetters(text, letters, &bad)) {
-    case LETTERS_OK:
-        break;
+    case LETTERS_OK: break;
     case LETTERS_BAD_CHARACTER:  // named above
         return false;
     case LETTERS_TOO_MANY:
@@ -250,17 +250,17 @@ bool CheckQuery(const SearchRequest &request, const char *text, size_t length, c
     case LETTERS_TOO_MANY_BLANKS:
         fprintf(stderr, TOOL ": %smore than %d blanks ('?')\n", where, SEARCH_MAX_BLANKS);
         return false;
-    case LETTERS_NONE:
-        fprintf(stderr, TOOL ": %sno letters\n", where);
-        return false;
+    case LETTERS_NONE: fprintf(stderr, TOOL ": %sno letters\n", where); return false;
     }
     const std::vector<int> &pattern = request.options.pattern;
     if (request.kind == SEARCH_PHRASE && !pattern.empty()) {
         int sum = std::accumulate(pattern.begin(), pattern.end(), 0);
         int given = letters->letters + letters->blanks;
         if (sum != given) {
-            fprintf(stderr, TOOL ": %sthe pattern's lengths add up to %d, but there are %d "
-                            "letters and blanks\n", where, sum, given);
+            fprintf(stderr,
+                    TOOL ": %sthe pattern's lengths add up to %d, but there are %d "
+                         "letters and blanks\n",
+                    where, sum, given);
             return false;
         }
     }

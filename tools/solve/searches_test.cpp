@@ -185,7 +185,8 @@ TEST_F(SearchToolTest, ReadsABatchFromStandardInputAndGoesOnAfterABadLine)
     const std::string plain = "listen\nab1\n";
     ToolResult words = Run({"--dir", DATA_DIR, "tea", "-"}, &plain);
     EXPECT_EQ(words.status, 1);
-    EXPECT_EQ(words.out, "TEA: ATE EAT ETA TEA\nLISTEN: ENLIST INLETS LISTEN SILENT TINSEL\nAB1:\n");
+    EXPECT_EQ(words.out,
+              "TEA: ATE EAT ETA TEA\nLISTEN: ENLIST INLETS LISTEN SILENT TINSEL\nAB1:\n");
     EXPECT_EQ(words.err, "unmuddle-solve: Word 3 contains non-alphabetic characters\n");
 }
 
@@ -225,8 +226,8 @@ TEST_F(SearchToolTest, BadQueriesExitWithTwoAndPrintNothing)
             if (run.back() == "--list=nowhere.txt" && run.size() < 3)
                 continue;
             ToolResult r = Run(run);
-            EXPECT_EQ(r.status, 2) << run[0] << " " << (run.size() > 1 ? run[1] : "") << ": "
-                                   << r.err;
+            EXPECT_EQ(r.status, 2)
+                << run[0] << " " << (run.size() > 1 ? run[1] : "") << ": " << r.err;
             EXPECT_EQ(r.out, "");
             EXPECT_EQ(r.err.rfind("unmuddle-solve: ", 0), 0u) << r.err;
         }
@@ -312,8 +313,8 @@ TEST_F(SearchToolTest, FindsTheListInDirThenHereThenBesideTheProgram)
     fs::remove(dir / "work" / "words.txt");
     ToolResult installed = Run({"--within", "installed"}, nullptr, tool.c_str());
     EXPECT_EQ(installed.out, "INSTALLED\n") << installed.err;
-    ToolResult emptyDir = Run({"--dir", (dir / "prefix").string(), "--within", "installed"},
-                              nullptr, tool.c_str());
+    ToolResult emptyDir =
+        Run({"--dir", (dir / "prefix").string(), "--within", "installed"}, nullptr, tool.c_str());
     EXPECT_EQ(emptyDir.out, "INSTALLED\n") << emptyDir.err;
 }
 
@@ -325,8 +326,8 @@ TEST_F(SearchToolTest, TheWorkedJumbleComesOutOnTheBundledList)
     EXPECT_EQ(phrases.status, 0) << phrases.err;
     std::vector<std::string> lines = Lines(phrases.out);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "FACE THE MUSIC"), lines.end());
-    ToolResult one = Run({"--dir", DATA_DIR, "--phrase", "facthemusice", "--pattern", "4 3 5",
-                          "--with", "the"});
+    ToolResult one =
+        Run({"--dir", DATA_DIR, "--phrase", "facthemusice", "--pattern", "4 3 5", "--with", "the"});
     EXPECT_EQ(one.out, "FACE THE MUSIC\n");
 }
 

@@ -22,170 +22,181 @@
 #define lstat stat  // no symbolic links to tell apart there
 #endif
 
-#define MESSAGE_SIZE 300   // room for the formatted failure texts
+#define MESSAGE_SIZE 300                   // room for the formatted failure texts
 #define MOST_SECONDS 31536000.0            // a year: --time-limit's top
 #define LONGEST_WORD (WORD_SLOT_SIZE - 1)  // what the word field keeps, and a record holds
 
-static void PrintHelp(void) {
-    printf(
-        "Usage: " TOOL " [--dir DIR] WORD...\n"
-        "       " TOOL " [--dir DIR] --practice MIN MAX\n"
-        "       " TOOL " [--list FILE] --within LETTERS [--min-length N]\n"
-        "                      [--limit N] [--sort alpha]\n"
-        "       " TOOL " [--list FILE] --phrase LETTERS\n"
-        "                      [--words N | --pattern LENGTHS] [--with WORD]\n"
-        "                      [--min-length N] [--limit N] [--sort alpha]\n"
-        "                      [--time-limit SECONDS]\n"
-        "       " TOOL " [--list FILE] --pattern LENGTHS [--limit N]\n"
-        "                      --jumble WORD:MASK...\n"
-        "       " TOOL " --version\n"
-        "\n"
-        "Solves scrambled words as the Solve button of Un-Muddle does. Each WORD\n"
-        "is cut to 8 characters (with a warning) and upper-cased, then looked up\n"
-        "in the dictionary for its length (3dct.idx to 6dct.idx): those in DIR,\n"
-        "else in the current folder, else in the data folder installed with the\n"
-        "program. --practice finds them in the same way.\n"
-        "\n"
-        "For each word, in order, one line goes to standard output: the\n"
-        "upper-cased word, a colon, and its anagrams in alphabetical order, ten\n"
-        "at most, each after a space, e.g.\n"
-        "  LISTEN: ENLIST INLETS LISTEN SILENT TINSEL\n"
-        "A word that cannot be looked up (empty, a character other than a letter,\n"
-        "or a length whose dictionary is missing or damaged) still gets its\n"
-        "line, with no answers, so that the lines stay in step with the words;\n"
-        "the reason goes to standard error, naming the word by its number.\n"
-        "\n"
-        "Options:\n"
-        "  --dir DIR           use the dictionaries in DIR\n"
-        "  --practice MIN MAX  print one practice puzzle instead: four scrambled\n"
-        "                      words of one length from MIN to MAX, one a line\n"
-        "                      (lengths are kept within 3 to 6, and MIN is lowered\n"
-        "                      to MAX if it is higher)\n"
-        "  --help              show this help\n"
-        "  --version           show the version\n"
-        "  --                  end of options, for a word that starts with '-'\n"
-        "\n"
-        "Searches, on a word list (one word a line, or a word and its count), one\n"
-        "answer a line, the likeliest first (common words, known phrases):\n"
-        "  --within LETTERS    every word spelled from some of the letters, each\n"
-        "                      letter used at most as often as given; longest\n"
-        "                      first, then the most common\n"
-        "  --phrase LETTERS    every multi-word anagram of the letters, each\n"
-        "                      combination once (a word may stand in it more than\n"
-        "                      once), the likeliest first\n"
-        "  --words N           at most N words in a phrase (default 3)\n"
-        "  --pattern LENGTHS   the phrase's word lengths in order, as \"4 3\" (or\n"
-        "                      \"4,3\") or as a puzzle's blanks show them, \"____ ___\":\n"
-        "                      the words then follow the pattern, and --words is\n"
-        "                      ignored; the lengths must add up to the letters\n"
-        "  --with WORD         only the phrases that hold WORD\n"
-        "  --min-length N      leave out words shorter than N letters\n"
-        "  --limit N           only the best N lines (all are searched first)\n"
-        "  --time-limit SECONDS  stop each search after SECONDS, with the lines\n"
-        "                      found so far (in a ranked search, the best of them);\n"
-        "                      the exit status is then 3\n"
-        "  --sort alpha        the order found instead, each line as it is found:\n"
-        "                      phrases with longer words first, words alphabetical\n"
-        "                      (or in the pattern's order); --limit N then stops\n"
-        "                      after N lines\n"
-        "  --jumble            a whole jumble: the words after the options are\n"
-        "                      WORD:MASK, a scrambled word and its boxes, 'O' for\n"
-        "                      a circled box and '.' for a plain one (brafic:OO...O);\n"
-        "                      prints each word's answers, an empty line, then the\n"
-        "                      best final answers to --pattern (20 without --limit)\n"
-        "                      made of the circled letters, with the answers each\n"
-        "                      used in parentheses when a word has several\n"
-        "  --list FILE         the word list; without it, words.txt in DIR, then in\n"
-        "                      the current folder, then in the data folder installed\n"
-        "                      with the program\n"
-        "LETTERS may hold spaces, and '?' for any one letter, which the answers\n"
-        "show in lower case (CaT). A query holds at most\n"
-        "%d letters and blanks, and at most %d blanks: every blank lets words with\n"
-        "one more letter of any kind take part, so each one multiplies the search\n"
-        "and its answers many times over, and beyond two a phrase search runs long\n"
-        "and answers more than anyone could read.\n"
-        "\n"
-        "A WORD, or LETTERS, of \"-\" reads words (or queries) from standard\n"
-        "input, one a line of at most %d bytes, each answered before the next\n"
-        "is read. In a search each query's answers then end with an empty line,\n"
-        "and a query that is wrong gets its message and the next one goes on.\n"
-        "A closed output pipe (as with | head) ends a search quietly. A search\n"
-        "that runs over a second shows its progress on standard error when that\n"
-        "is a terminal.\n"
-        "\n"
-        "Exit status: 0 when every word was looked up, 1 when any word failed or\n"
-        "DIR cannot be entered, 2 for a usage error. A search exits with 0 when it\n"
-        "ran (whether or not it found anything), 1 when the word list cannot be\n"
-        "read or holds no word, the answers cannot be written, or a query read\n"
-        "from standard input was wrong, 2 for a usage error or a wrong query, and\n"
-        "3 when --time-limit stopped a search, whose lines are then partial.\n",
-        SEARCH_MAX_LETTERS, SEARCH_MAX_BLANKS, LINE_CAP);
+static void PrintHelp(void)
+{
+    printf("Usage: " TOOL " [--dir DIR] WORD...\n"
+           "       " TOOL " [--dir DIR] --practice MIN MAX\n"
+           "       " TOOL " [--list FILE] --within LETTERS [--min-length N]\n"
+           "                      [--limit N] [--sort alpha]\n"
+           "       " TOOL " [--list FILE] --phrase LETTERS\n"
+           "                      [--words N | --pattern LENGTHS] [--with WORD]\n"
+           "                      [--min-length N] [--limit N] [--sort alpha]\n"
+           "                      [--time-limit SECONDS]\n"
+           "       " TOOL " [--list FILE] --pattern LENGTHS [--limit N]\n"
+           "                      --jumble WORD:MASK...\n"
+           "       " TOOL " --version\n"
+           "\n"
+           "Solves scrambled words as the Solve button of Un-Muddle does. Each WORD\n"
+           "is cut to 8 characters (with a warning) and upper-cased, then looked up\n"
+           "in the dictionary for its length (3dct.idx to 6dct.idx): those in DIR,\n"
+           "else in the current folder, else in the data folder installed with the\n"
+           "program. --practice finds them in the same way.\n"
+           "\n"
+           "For each word, in order, one line goes to standard output: the\n"
+           "upper-cased word, a colon, and its anagrams in alphabetical order, ten\n"
+           "at most, each after a space, e.g.\n"
+           "  LISTEN: ENLIST INLETS LISTEN SILENT TINSEL\n"
+           "A word that cannot be looked up (empty, a character other than a letter,\n"
+           "or a length whose dictionary is missing or damaged) still gets its\n"
+           "line, with no answers, so that the lines stay in step with the words;\n"
+           "the reason goes to standard error, naming the word by its number.\n"
+           "\n"
+           "Options:\n"
+           "  --dir DIR           use the dictionaries in DIR\n"
+           "  --practice MIN MAX  print one practice puzzle instead: four scrambled\n"
+           "                      words of one length from MIN to MAX, one a line\n"
+           "                      (lengths are kept within 3 to 6, and MIN is lowered\n"
+           "                      to MAX if it is higher)\n"
+           "  --help              show this help\n"
+           "  --version           show the version\n"
+           "  --                  end of options, for a word that starts with '-'\n"
+           "\n"
+           "Searches, on a word list (one word a line, or a word and its count), one\n"
+           "answer a line, the likeliest first (common words, known phrases):\n"
+           "  --within LETTERS    every word spelled from some of the letters, each\n"
+           "                      letter used at most as often as given; longest\n"
+           "                      first, then the most common\n"
+           "  --phrase LETTERS    every multi-word anagram of the letters, each\n"
+           "                      combination once (a word may stand in it more than\n"
+           "                      once), the likeliest first\n"
+           "  --words N           at most N words in a phrase (default 3)\n"
+           "  --pattern LENGTHS   the phrase's word lengths in order, as \"4 3\" (or\n"
+           "                      \"4,3\") or as a puzzle's blanks show them, \"____ ___\":\n"
+           "                      the words then follow the pattern, and --words is\n"
+           "                      ignored; the lengths must add up to the letters\n"
+           "  --with WORD         only the phrases that hold WORD\n"
+           "  --min-length N      leave out words shorter than N letters\n"
+           "  --limit N           only the best N lines (all are searched first)\n"
+           "  --time-limit SECONDS  stop each search after SECONDS, with the lines\n"
+           "                      found so far (in a ranked search, the best of them);\n"
+           "                      the exit status is then 3\n"
+           "  --sort alpha        the order found instead, each line as it is found:\n"
+           "                      phrases with longer words first, words alphabetical\n"
+           "                      (or in the pattern's order); --limit N then stops\n"
+           "                      after N lines\n"
+           "  --jumble            a whole jumble: the words after the options are\n"
+           "                      WORD:MASK, a scrambled word and its boxes, 'O' for\n"
+           "                      a circled box and '.' for a plain one (brafic:OO...O);\n"
+           "                      prints each word's answers, an empty line, then the\n"
+           "                      best final answers to --pattern (20 without --limit)\n"
+           "                      made of the circled letters, with the answers each\n"
+           "                      used in parentheses when a word has several\n"
+           "  --list FILE         the word list; without it, words.txt in DIR, then in\n"
+           "                      the current folder, then in the data folder installed\n"
+           "                      with the program\n"
+           "LETTERS may hold spaces, and '?' for any one letter, which the answers\n"
+           "show in lower case (CaT). A query holds at most\n"
+           "%d letters and blanks, and at most %d blanks: every blank lets words with\n"
+           "one more letter of any kind take part, so each one multiplies the search\n"
+           "and its answers many times over, and beyond two a phrase search runs long\n"
+           "and answers more than anyone could read.\n"
+           "\n"
+           "A WORD, or LETTERS, of \"-\" reads words (or queries) from standard\n"
+           "input, one a line of at most %d bytes, each answered before the next\n"
+           "is read. In a search each query's answers then end with an empty line,\n"
+           "and a query that is wrong gets its message and the next one goes on.\n"
+           "A closed output pipe (as with | head) ends a search quietly. A search\n"
+           "that runs over a second shows its progress on standard error when that\n"
+           "is a terminal.\n"
+           "\n"
+           "Exit status: 0 when every word was looked up, 1 when any word failed or\n"
+           "DIR cannot be entered, 2 for a usage error. A search exits with 0 when it\n"
+           "ran (whether or not it found anything), 1 when the word list cannot be\n"
+           "read or holds no word, the answers cannot be written, or a query read\n"
+           "from standard input was wrong, 2 for a usage error or a wrong query, and\n"
+           "3 when --time-limit stopped a search, whose lines are then partial.\n",
+           SEARCH_MAX_LETTERS, SEARCH_MAX_BLANKS, LINE_CAP);
 }
 
-static int UsageError(const char *message, const char *arg) {
+static int UsageError(const char *message, const char *arg)
+{
     fprintf(stderr, TOOL ": %s%s\n", message, arg ? arg : "");
     fprintf(stderr, "Try '" TOOL " --help' for more information.\n");
     return 2;
 }
 
 // Reads a whole decimal number; one past what a long holds is refused.
-static int ParseNumber(const char *text, long *value) {
+static int ParseNumber(const char *text, long *value)
+{
     char *end;
     errno = 0;
     *value = strtol(text, &end, 10);
     return end != text && *end == '\0' && errno != ERANGE;
 }
 
-static long Clamp(long value, long lo, long hi) {
+static long Clamp(long value, long lo, long hi)
+{
     return value < lo ? lo : value > hi ? hi : value;
 }
 
 // The list boxes sort without regard to case.
-static int CompareAnswers(const void *a, const void *b) {
+static int CompareAnswers(const void *a, const void *b)
+{
     const unsigned char *x = (const unsigned char *)a;
     const unsigned char *y = (const unsigned char *)b;
     for (;; x++, y++) {
         int cx = (*x >= 'a' && *x <= 'z') ? *x - 0x20 : *x;
         int cy = (*y >= 'a' && *y <= 'z') ? *y - 0x20 : *y;
-        if (cx != cy || cx == 0) return cx - cy;
+        if (cx != cy || cx == 0)
+            return cx - cy;
     }
 }
 
 // What the dictionary folder holds, looked at once, so that a word that
 // cannot be looked up is told why: the file missing, unreadable or damaged.
 static struct {
-    std::string shown;                     // the folder, for messages
+    std::string shown;  // the folder, for messages
     bool surveyed = false;
-    bool any = false;                      // some dictionary is there
-    bool present[LONGEST_WORD + 1] = {};   // its name is there
-    int32_t count[LONGEST_WORD + 1] = {};  // its word count
-    std::string trouble[LONGEST_WORD + 1]; // what is wrong with it, or ""
+    bool any = false;                       // some dictionary is there
+    bool present[LONGEST_WORD + 1] = {};    // its name is there
+    int32_t count[LONGEST_WORD + 1] = {};   // its word count
+    std::string trouble[LONGEST_WORD + 1];  // what is wrong with it, or ""
 } Folder;
 
-static bool HasDictionaries(const std::string &dir) {
+static bool HasDictionaries(const std::string &dir)
+{
     struct stat info;
     char name[DICT_NAME_SIZE];
     for (int length = 1; length <= LONGEST_WORD; length++) {
         DictionaryFileName((int16_t)length, name);
-        if (lstat((dir + "/" + name).c_str(), &info) == 0) return true;
+        if (lstat((dir + "/" + name).c_str(), &info) == 0)
+            return true;
     }
     return false;
 }
 
-static void SurveyFolder(void) {
+static void SurveyFolder(void)
+{
     static DictionaryReader reader;  // holds a 64 KiB block: keep it off the stack
-    if (Folder.surveyed) return;
+    if (Folder.surveyed)
+        return;
     Folder.surveyed = true;
     for (int length = 1; length <= LONGEST_WORD; length++) {
         char name[DICT_NAME_SIZE], text[MESSAGE_SIZE];
         DictionaryFileName((int16_t)length, name);
         struct stat info;
-        if (lstat(name, &info) != 0) continue;  // a dangling link is there, but unreadable
+        if (lstat(name, &info) != 0)
+            continue;  // a dangling link is there, but unreadable
         Folder.any = Folder.present[length] = true;
         errno = 0;
         if (!OpenDictionary((int16_t)length, &reader)) {
             const char *why = errno ? strerror(errno) : "not a regular file";
-            if (stat(name, &info) == 0 && !S_ISREG(info.st_mode)) why = "not a regular file";
+            if (stat(name, &info) == 0 && !S_ISREG(info.st_mode))
+                why = "not a regular file";
             Folder.trouble[length] =
                 std::string("cannot read ") + name + " in " + Folder.shown + ": " + why;
             continue;
@@ -199,12 +210,14 @@ static void SurveyFolder(void) {
 
 // Why no dictionary could be used for a length, or "" where the Solve
 // button's own message is true: beside the bundled set of 3 to 6 letters.
-static std::string NoDictionary(int length) {
+static std::string NoDictionary(int length)
+{
     SurveyFolder();
     if (!Folder.any)
         return "no dictionaries in " + Folder.shown +
                " (use --dir, or run it where the dictionaries are)";
-    if (!Folder.trouble[length].empty()) return Folder.trouble[length];
+    if (!Folder.trouble[length].empty())
+        return Folder.trouble[length];
     bool bundled = true;
     for (int n = 1; n <= LONGEST_WORD; n++)
         bundled &= Folder.present[n] == (n >= PRACTICE_MIN_LENGTH && n <= PRACTICE_MAX_LENGTH);
@@ -217,13 +230,16 @@ static std::string NoDictionary(int length) {
 
 // The dictionaries are those of --dir, else of the current folder, else
 // those installed with the program, as the searches find their list.
-static void ChooseFolder(const char *dir, const char *argv0) {
+static void ChooseFolder(const char *dir, const char *argv0)
+{
     char here[4096];
     Folder.shown = dir ? dir : getcwd(here, sizeof here) ? here : ".";
-    if (dir || HasDictionaries(".")) return;
+    if (dir || HasDictionaries("."))
+        return;
     std::string installed = InstalledDataFolder(argv0);
     struct stat info;
-    if (installed.empty() || stat(installed.c_str(), &info) != 0) return;
+    if (installed.empty() || stat(installed.c_str(), &info) != 0)
+        return;
     if (HasDictionaries(installed) && chdir(installed.c_str()) == 0)
         Folder.shown = getcwd(here, sizeof here) ? here : installed;
     else
@@ -233,13 +249,16 @@ static void ChooseFolder(const char *dir, const char *argv0) {
 // The first error in writing the answers, kept for the message at the end.
 static int WriteError = 0;
 
-static void FlushAnswers(void) {
-    if (fflush(stdout) != 0 && WriteError == 0) WriteError = errno ? errno : EIO;
+static void FlushAnswers(void)
+{
+    if (fflush(stdout) != 0 && WriteError == 0)
+        WriteError = errno ? errno : EIO;
 }
 
 // Solves one word of `length` bytes, prints its line and returns 1 if it
 // was looked up.
-static int SolveOne(const char *arg, size_t length, int number) {
+static int SolveOne(const char *arg, size_t length, int number)
+{
     char word[WORD_SLOT_SIZE];
     char answers[MAX_ANSWERS * ANSWER_SLOT_SIZE];
     char message[MESSAGE_SIZE];
@@ -247,16 +266,19 @@ static int SolveOne(const char *arg, size_t length, int number) {
 
     // Like the word field: at most 8 characters, then upper-cased in place.
     size_t n = length;
-    if (n > WORD_SLOT_SIZE - 1) n = WORD_SLOT_SIZE - 1;
+    if (n > WORD_SLOT_SIZE - 1)
+        n = WORD_SLOT_SIZE - 1;
     memcpy(word, arg, n);
     word[n] = '\0';
-    for (size_t i = 0; i < n; i++) word[i] = UpperCaseByte(word[i]);
+    for (size_t i = 0; i < n; i++)
+        word[i] = UpperCaseByte(word[i]);
 
     // A NUL is a character that is no letter, not the end of the word.
     int32_t result = n == 0                  ? RESULT_NO_DICTIONARY
                      : memchr(word, '\0', n) ? RESULT_NON_ALPHABETIC
                                              : SolveWord(word, answers, &count);
-    if (result != RESULT_OK) count = 0;
+    if (result != RESULT_OK)
+        count = 0;
     qsort(answers, (size_t)count, ANSWER_SLOT_SIZE, CompareAnswers);
 
     fwrite(word, 1, n, stdout);  // the solver leaves an upper-cased word as it is
@@ -269,13 +291,15 @@ static int SolveOne(const char *arg, size_t length, int number) {
 
     FlushAnswers();  // keep the line ahead of its messages when both go to one place
     if (length > n)
-        fprintf(stderr, TOOL ": Word %d was cut to its first %d characters, as the Solve "
-                        "button cuts it; --phrase WORD --words 1 takes longer words\n",
+        fprintf(stderr,
+                TOOL ": Word %d was cut to its first %d characters, as the Solve "
+                     "button cuts it; --phrase WORD --words 1 takes longer words\n",
                 number, LONGEST_WORD);
     std::string trouble;
     if (result == RESULT_OK) {
         SurveyFolder();
-        if (Folder.trouble[n].empty()) return 1;
+        if (Folder.trouble[n].empty())
+            return 1;
         snprintf(message, sizeof message, "Word %d: %s", number, Folder.trouble[n].c_str());
     } else if (n == 0) {
         snprintf(message, sizeof message, "Word %d is empty", number);
@@ -290,12 +314,14 @@ static int SolveOne(const char *arg, size_t length, int number) {
     return 0;
 }
 
-static int Practice(long min, long max) {
+static int Practice(long min, long max)
+{
     char puzzle[PUZZLE_SIZE];
     memset(puzzle, 0, sizeof puzzle);
     max = Clamp(max, PRACTICE_MIN_LENGTH, PRACTICE_MAX_LENGTH);
     min = Clamp(min, PRACTICE_MIN_LENGTH, PRACTICE_MAX_LENGTH);
-    if (min > max) min = max;
+    if (min > max)
+        min = max;
     if (MakePractice((int16_t)min, (int16_t)max, puzzle) != RESULT_OK) {
         // Every length it may have drawn that has no usable dictionary.
         bool told = false;
@@ -306,14 +332,18 @@ static int Practice(long min, long max) {
                 DictionaryFileName((int16_t)length, name);
                 trouble = std::string(name) + " in " + Folder.shown + " holds no word";
             }
-            if (trouble.empty()) continue;
+            if (trouble.empty())
+                continue;
             fprintf(stderr, TOOL ": cannot make a puzzle: %s\n", trouble.c_str());
             told = true;
-            if (!Folder.any) break;
+            if (!Folder.any)
+                break;
         }
         if (!told)
-            fprintf(stderr, TOOL ": cannot make a puzzle of %ld to %ld letters from the "
-                            "dictionaries in %s\n", min, max, Folder.shown.c_str());
+            fprintf(stderr,
+                    TOOL ": cannot make a puzzle of %ld to %ld letters from the "
+                         "dictionaries in %s\n",
+                    min, max, Folder.shown.c_str());
         return 1;
     }
     for (int k = 0; k < PUZZLE_WORDS; k++) {
@@ -396,11 +426,13 @@ static int MissingValue(int option, const char *arg)
 }
 
 // A whole number from lo to hi for a search option.
-static int SearchNumber(const char *option, const char *text, long lo, long hi, long *value) {
-    if (ParseNumber(text, value) && *value >= lo && *value <= hi) return 1;
+static int SearchNumber(const char *option, const char *text, long lo, long hi, long *value)
+{
+    if (ParseNumber(text, value) && *value >= lo && *value <= hi)
+        return 1;
     char message[MESSAGE_SIZE];
-    snprintf(message, sizeof message, "%s takes a whole number from %ld to %ld, not ", option,
-             lo, hi);
+    snprintf(message, sizeof message, "%s takes a whole number from %ld to %ld, not ", option, lo,
+             hi);
     UsageError(message, text);
     return 0;
 }
@@ -495,7 +527,8 @@ static int RunSearchCommand(CommandLine &c, int wordCount, char **args)
         if (c.words || c.with || c.minLength || c.sort)
             return UsageError("--words, --with, --min-length and --sort do not go with --jumble",
                               NULL);
-        if (wordCount == 0) return UsageError("--jumble needs its words, as WORD:MASK", NULL);
+        if (wordCount == 0)
+            return UsageError("--jumble needs its words, as WORD:MASK", NULL);
     }
     if (c.practice)
         return UsageError("--practice and a search cannot go together", NULL);
@@ -579,9 +612,11 @@ static int SolveWords(int wordCount, char **args)
                 char where[MESSAGE_SIZE];
                 snprintf(where, sizeof where, "Word %d: ", number);
                 allFound = 0;
-                if (got == LINE_TOO_LONG) puts(":");  // its line, to keep the lines in step
+                if (got == LINE_TOO_LONG)
+                    puts(":");  // its line, to keep the lines in step
                 FlushAnswers();
-                if (ReportLineFault(got, where)) break;
+                if (ReportLineFault(got, where))
+                    break;
             }
         }
     }

@@ -19,16 +19,19 @@ namespace {
 
 using Result = ToolResult;
 
-std::vector<std::string> Lines(const std::string &text) {
+std::vector<std::string> Lines(const std::string &text)
+{
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
 class SolveTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         char name[] = "/tmp/solve_test.XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         dir = name;
@@ -37,48 +40,55 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // Runs the tool in dir/dict with args.
-    Result Run(std::vector<std::string> args) {
+    Result Run(std::vector<std::string> args)
+    {
         return RunTool(SOLVE_PATH, std::move(args), dir,
                        [&] { return chdir((dir / "dict").c_str()) == 0; });
     }
 
     // Writes dict/3dct.idx with the given records, in this order.
-    void WriteThreeLetterDictionary(const std::vector<std::string> &words) {
+    void WriteThreeLetterDictionary(const std::vector<std::string> &words)
+    {
         std::string bytes(4, '\0');
         bytes[0] = (char)words.size();
-        for (const std::string &w : words) bytes += w + std::string(9 - w.size(), '\0');
+        for (const std::string &w : words)
+            bytes += w + std::string(9 - w.size(), '\0');
         std::ofstream(dir / "dict" / "3dct.idx", std::ios::binary) << bytes;
     }
 
     fs::path dir;
 };
 
-TEST_F(SolveTest, ListsTheAnagramsOfListenFromTheBundledDictionaries) {
+TEST_F(SolveTest, ListsTheAnagramsOfListenFromTheBundledDictionaries)
+{
     Result r = Run({"--dir", DATA_DIR, "listen"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "LISTEN: ENLIST INLETS LISTEN SILENT TINSEL\n");
     EXPECT_EQ(r.err, "");
 }
 
-TEST_F(SolveTest, SolvesInTheCurrentFolderWithoutDir) {
+TEST_F(SolveTest, SolvesInTheCurrentFolderWithoutDir)
+{
     WriteThreeLetterDictionary({"TAC", "CAT", "DOG", "ACT"});
     Result r = Run({"tac", "god", "xyz"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "TAC: ACT CAT TAC\nGOD: DOG\nXYZ:\n");
 }
 
-TEST_F(SolveTest, SortsTheFirstTenMatchesInFileOrder) {
+TEST_F(SolveTest, SortsTheFirstTenMatchesInFileOrder)
+{
     // Twelve matches: the last two (CAT, ACT) fall beyond the ten kept.
-    WriteThreeLetterDictionary({"TCA", "CTA", "ATC", "TAC", "CAT", "ACT",
-                                "TCA", "CTA", "ATC", "TAC", "CAT", "ACT"});
+    WriteThreeLetterDictionary(
+        {"TCA", "CTA", "ATC", "TAC", "CAT", "ACT", "TCA", "CTA", "ATC", "TAC", "CAT", "ACT"});
     Result r = Run({"cat"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "CAT: ACT ATC ATC CAT CTA CTA TAC TAC TCA TCA\n");
 }
 
-TEST_F(SolveTest, FailingWordsKeepTheirLineAndAreReportedByNumber) {
-    Result r = Run({"--dir", DATA_DIR, "--", "a1c", "listen", "ab{d", "caf\xe9",
-                    "toolongword", "xy", "-ab"});
+TEST_F(SolveTest, FailingWordsKeepTheirLineAndAreReportedByNumber)
+{
+    Result r = Run(
+        {"--dir", DATA_DIR, "--", "a1c", "listen", "ab{d", "caf\xe9", "toolongword", "xy", "-ab"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "A1C:\n"
                      "LISTEN: ENLIST INLETS LISTEN SILENT TINSEL\n"
@@ -98,7 +108,8 @@ TEST_F(SolveTest, FailingWordsKeepTheirLineAndAreReportedByNumber) {
               "unmuddle-solve: Word 7 contains non-alphabetic characters\n");
 }
 
-TEST_F(SolveTest, MissingDictionaryIsNamedWithItsFolder) {
+TEST_F(SolveTest, MissingDictionaryIsNamedWithItsFolder)
+{
     WriteThreeLetterDictionary({"CAT"});
     Result r = Run({"act", "dogs"});
     EXPECT_EQ(r.status, 1);
@@ -106,15 +117,18 @@ TEST_F(SolveTest, MissingDictionaryIsNamedWithItsFolder) {
     EXPECT_EQ(r.err, "unmuddle-solve: Word 2: no 4dct.idx in " + (dir / "dict").string() + "\n");
 }
 
-TEST_F(SolveTest, DirThatCannotBeEnteredFails) {
+TEST_F(SolveTest, DirThatCannotBeEnteredFails)
+{
     Result r = Run({"--dir", (dir / "nowhere").string(), "cat"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("unmuddle-solve: cannot enter " + (dir / "nowhere").string()),
-              std::string::npos) << r.err;
+              std::string::npos)
+        << r.err;
 }
 
-TEST_F(SolveTest, PracticePrintsFourScrambledWordsOfOneClampedLength) {
+TEST_F(SolveTest, PracticePrintsFourScrambledWordsOfOneClampedLength)
+{
     struct Case {
         const char *min, *max;
         size_t shortest, longest;
@@ -143,7 +157,8 @@ TEST_F(SolveTest, PracticePrintsFourScrambledWordsOfOneClampedLength) {
     }
 }
 
-TEST_F(SolveTest, PracticeWithoutDictionaryFails) {
+TEST_F(SolveTest, PracticeWithoutDictionaryFails)
+{
     Result r = Run({"--dir", (dir / "dict").string(), "--practice", "3", "3"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
@@ -152,7 +167,8 @@ TEST_F(SolveTest, PracticeWithoutDictionaryFails) {
                          " (use --dir, or run it where the dictionaries are)\n");
 }
 
-TEST_F(SolveTest, UsageErrorsExitWithTwo) {
+TEST_F(SolveTest, UsageErrorsExitWithTwo)
+{
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"--dir", DATA_DIR},
@@ -171,14 +187,16 @@ TEST_F(SolveTest, UsageErrorsExitWithTwo) {
     }
 }
 
-TEST_F(SolveTest, HelpExitsWithZero) {
+TEST_F(SolveTest, HelpExitsWithZero)
+{
     Result r = Run({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--practice MIN MAX"), std::string::npos);
     EXPECT_NE(r.out.find("--dir DIR"), std::string::npos);
 }
 
-TEST_F(SolveTest, HelpAndManualPageNameTheSameOptionsAndHelpFitsEightyColumns) {
+TEST_F(SolveTest, HelpAndManualPageNameTheSameOptionsAndHelpFitsEightyColumns)
+{
     Result r = Run({"--help"});
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(LongOptions(r.out), LongOptions(ReadAll(SOLVE_MAN_PAGE)));
