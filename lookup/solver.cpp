@@ -10,6 +10,9 @@
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
+#if defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>  // what the C library found at start
+#endif
 #define SOLVER_VECTOR_PATH 1  // an AVX2 pre-test, used where the CPU has it
 #endif
 
@@ -174,10 +177,17 @@ static void ScanBlock(int32_t n, const unsigned char *records, int32_t held, Loo
 #define WEIGHT_ENTRIES 32                             // a place value per low five bits
 
 // Whether this processor has the vector pre-test's instructions; asked once,
-// in a thread-safe initialisation, so that threads may solve at once.
+// in a thread-safe initialisation, so that threads may solve at once. The C
+// library's answer costs nothing: __builtin_cpu_supports would link in a
+// start-up probe of the processor that takes a tenth of a process start
+// under a hypervisor, in every program that links the solver.
 static int HasVectorPath(void)
 {
+#if defined(CPU_FEATURE_ACTIVE)
+    static const int known = CPU_FEATURE_ACTIVE(AVX2) ? 1 : 0;
+#else
     static const int known = __builtin_cpu_supports("avx2") ? 1 : 0;
+#endif
     return known;
 }
 
