@@ -112,28 +112,51 @@ bool ReadHeader(const WordList &file, uint32_t *lines, uint64_t *listSize, ListC
 
 }  // namespace
 
-void Ranking::Load(const std::string &dir, std::vector<std::string> *notes)
+void Ranking::Load(RankingFolder folder, RankingNote note)
 {
+    folder_ = folder;
+    note_ = note;
+}
+
+const std::string &Ranking::Folder() const
+{
+    Ranking *self = const_cast<Ranking *>(this);
+    std::call_once(dirFound_, [self] {
+        if (self->folder_ != nullptr)
+            self->dir_ = self->folder_();
+    });
+    return dir_;
+}
+
+void Ranking::ReadWeights()
+{
+    if (Folder().empty())
+        return;
     std::string error;
-    std::string weights = dir + "/" WEIGHTS_NAME;
+    std::string weights = dir_ + "/" WEIGHTS_NAME;
     if (!LoadWordList(weights.c_str(), &weightsFile_, &error)) {
-        notes->push_back("no word weights (" + weights + ": " + error + ")");
-    } else {
-        uint32_t lines;
-        uint64_t size;
-        ListChecksum sum;
-        if (!ReadHeader(weightsFile_, &lines, &size, &sum, &error)) {
-            notes->push_back(weights + " is damaged: " + error);
-        } else {
-            costs_ = (const uint8_t *)weightsFile_.text + WEIGHTS_HEADER;
-            lines_ = lines;
-        }
+        note_("no word weights (" + weights + ": " + error + ")");
+        return;
     }
-    std::string phrases = dir + "/" PHRASES_NAME;
+    uint32_t lines;
+    uint64_t size;
+    ListChecksum sum;
+    if (!ReadHeader(weightsFile_, &lines, &size, &sum, &error)) {
+        note_(weights + " is damaged: " + error);
+        return;
+    }
+    costs_ = (const uint8_t *)weightsFile_.text + WEIGHTS_HEADER;
+    lines_ = lines;
+}
+
+void Ranking::ReadPhrases()
+{
+    if (Folder().empty())
+        return;
+    std::string error;
+    std::string phrases = dir_ + "/" PHRASES_NAME;
     if (!LoadWordList(phrases.c_str(), &phrases_, &error))
-        notes->push_back("no known phrases (" + phrases + ": " + error + ")");
-    // The bundled list is read only for a list that is not it (Costs).
-    bundledPath_ = dir + "/" BUNDLED_LIST_NAME;
+        note_("no known phrases (" + phrases + ": " + error + ")");
 }
 
 void Ranking::FromText(const std::string &bundledList, const std::string &weights,
@@ -185,6 +208,10 @@ void Ranking::Costs(const WordList &list, const WordCounts &counts, size_t n,
         }
         return;
     }
+    if (n == 0)
+        return;  // nothing to read the weights for
+    Ranking *self = const_cast<Ranking *>(this);
+    std::call_once(weightsRead_, [self] { self->ReadWeights(); });
     if (costs_ == nullptr)
         return;
     if (WeightsBelongTo(list.text, list.size)) {
@@ -197,10 +224,10 @@ void Ranking::Costs(const WordList &list, const WordCounts &counts, size_t n,
     // Another list: its words are looked up in the bundled one, if that is
     // still the list the weights were made from.
     if (!bundledChecked_) {
-        Ranking *self = const_cast<Ranking *>(this);
         self->bundledChecked_ = true;
         std::string error;
-        if (!bundledPath_.empty() && !LoadWordList(bundledPath_.c_str(), &self->bundled_, &error))
+        std::string path = Folder() + "/" BUNDLED_LIST_NAME;
+        if (!dir_.empty() && !LoadWordList(path.c_str(), &self->bundled_, &error))
             self->bundled_.size = 0;
         if (!WeightsBelongTo(bundled_.text, bundled_.size))
             self->bundled_.size = 0;
@@ -235,6 +262,8 @@ void Ranking::Costs(const WordList &list, const WordCounts &counts, size_t n,
 void Ranking::Phrases(const char *key, size_t n, std::vector<std::string> *out) const
 {
     out->clear();
+    Ranking *self = const_cast<Ranking *>(this);
+    std::call_once(phrasesRead_, [self] { self->ReadPhrases(); });
     const char *text = phrases_.text;
     size_t size = phrases_.size;
     if (size == 0)

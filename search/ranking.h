@@ -19,6 +19,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -42,11 +43,18 @@ ListChecksum ChecksumOf(const char *text, size_t size);
 // a line no weight is known for). Costs above 255 are cut to 255.
 std::string WeightsFile(const char *list, size_t listSize, const std::vector<uint16_t> &costs);
 
+// Where the bundled files are: asked once, when a search first needs one.
+typedef std::string (*RankingFolder)();
+// Told what of the bundled files is missing or damaged, once for each.
+typedef void (*RankingNote)(const std::string &note);
+
 class Ranking {
 public:
-    // Reads the bundled weights, their list and the phrases from folder dir;
-    // what is missing or damaged is said in *notes, and ranks as unknown.
-    void Load(const std::string &dir, std::vector<std::string> *notes);
+    // Takes the bundled weights, their list and the phrases from the folder
+    // that folder gives. Each is read when a search first needs it, as most
+    // need only some or none: what is then missing or damaged is told to
+    // note, and ranks as unknown.
+    void Load(RankingFolder folder, RankingNote note);
 
     // The same from memory, for tests.
     void FromText(const std::string &bundledList, const std::string &weights,
@@ -65,12 +73,19 @@ public:
 
 private:
     bool WeightsBelongTo(const char *text, size_t size) const;
+    const std::string &Folder() const;
+    void ReadWeights();
+    void ReadPhrases();
 
+    // Read on first need, by whichever thread needs it first.
     WordList weightsFile_, bundled_, phrases_;
     const uint8_t *costs_ = nullptr;  // into weightsFile_, one a line
     uint32_t lines_ = 0;
     bool bundledChecked_ = false;  // bundled_ is read, and is the list the weights were made from
-    std::string bundledPath_;      // where Load found the folder's list, or empty
+    RankingFolder folder_ = nullptr;  // as Load was given, or null
+    RankingNote note_ = nullptr;
+    std::string dir_;  // what folder_ gave
+    mutable std::once_flag dirFound_, weightsRead_, phrasesRead_;
 };
 
 #endif

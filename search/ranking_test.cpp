@@ -189,9 +189,9 @@ Figures Evaluate(const Ranking *ranking)
 TEST(Ranking, PutsMostPuzzleAnswersFirst)
 {
     Ranking withPhrases, wordsOnly;
-    std::vector<std::string> notes;
-    withPhrases.Load(DATA_DIR, &notes);
-    EXPECT_TRUE(notes.empty()) << notes[0];
+    static std::vector<std::string> notes;
+    withPhrases.Load([] { return std::string(DATA_DIR); },
+                     [](const std::string &note) { notes.push_back(note); });
     std::string list, weights;
     {
         std::ifstream a(DATA_DIR "/words.txt", std::ios::binary),
@@ -215,6 +215,7 @@ TEST(Ranking, PutsMostPuzzleAnswersFirst)
         printf("%-20s first %d of %d, top 5 %d, median %d, worst %d\n", order.name, last.first,
                last.count, last.top5, last.median, last.worst);
     }
+    EXPECT_TRUE(notes.empty()) << notes[0];
     // As measured when the ranking was made, less a tenth of the set: a
     // change that ranks worse fails here.
     EXPECT_GE(last.first, 43 - last.count / 10);

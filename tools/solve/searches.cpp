@@ -132,13 +132,27 @@ std::string InstalledDataFolder(const char *argv0)
 #endif
 }
 
+namespace {
+
+const char *rankingArgv0;  // for the data folder, found only if the ranking needs it
+
+std::string DataFolderForRanking()
+{
+    std::string folder = InstalledDataFolder(rankingArgv0);
+    return folder.empty() ? std::string(".") : folder;
+}
+
+void SayRankedWithout(const std::string &note)
+{
+    fprintf(stderr, TOOL ": %s: answers are ranked without it\n", note.c_str());
+}
+
+}  // namespace
+
 void LoadRanking(const char *argv0, Ranking *ranking)
 {
-    std::string folder = InstalledDataFolder(argv0);
-    std::vector<std::string> notes;
-    ranking->Load(folder.empty() ? std::string(".") : folder, &notes);
-    for (const std::string &note : notes)
-        fprintf(stderr, TOOL ": %s: answers are ranked without it\n", note.c_str());
+    rankingArgv0 = argv0;
+    ranking->Load(DataFolderForRanking, SayRankedWithout);
 }
 
 namespace {
@@ -161,12 +175,11 @@ bool OpenList(const SearchRequest &request, WordList *list)
         if (request.dir != nullptr)
             tried[0] = std::string(request.dir) + "/" LIST_NAME;
         tried[1] = LIST_NAME;
-        tried[2] = InstalledList(request.argv0);
-        for (const std::string &candidate : tried) {
-            if (!candidate.empty() && Exists(candidate)) {
-                path = candidate;
-                break;
-            }
+        for (int k = 0; k < 3 && path.empty(); k++) {
+            if (k == 2)  // only now: finding the program's own folder costs a lookup in /proc
+                tried[2] = InstalledList(request.argv0);
+            if (!tried[k].empty() && Exists(tried[k]))
+                path = tried[k];
         }
         if (path.empty()) {
             fprintf(stderr,
