@@ -43,12 +43,30 @@ set(installed_data
   ${UNMUDDLE_DATA_DIR}/5dct.idx
   ${UNMUDDLE_DATA_DIR}/6dct.idx
   ${UNMUDDLE_DATA_DIR}/words.txt
+  ${UNMUDDLE_DATA_DIR}/words.index
   ${UNMUDDLE_DATA_DIR}/words.weights
   ${UNMUDDLE_DATA_DIR}/phrases.txt)
 if(TARGET unmuddle_help_file)
   list(APPEND installed_data ${UNMUDDLE_DATA_DIR}/unmuddle.hlp)
 endif()
 install(FILES ${installed_data} DESTINATION ${CMAKE_INSTALL_DATADIR}/unmuddle)
+# The index records the identity of the words.txt it was made from, which no
+# copy keeps, so the searches would read the installed text instead. An
+# install straight into its prefix makes it afresh there; a staged one (a
+# package's, with DESTDIR) cannot, as the files move again.
+if(NOT CMAKE_CROSSCOMPILING)
+  install(CODE "
+    if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+      set(data \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/unmuddle\")
+      execute_process(
+        COMMAND \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/unmuddle-mkdict\"
+                --index \"\${data}/words.index\" \"\${data}/words.txt\"
+        RESULT_VARIABLE made)
+      if(NOT made EQUAL 0)
+        message(WARNING \"words.index was not made afresh: the searches read words.txt\")
+      endif()
+    endif()")
+endif()
 
 # The icon at every size that tools/icongen draws; unmuddle.png is the 32x32.
 if(TARGET unmuddle_icon)

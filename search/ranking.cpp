@@ -176,12 +176,22 @@ void Ranking::FromText(const std::string &bundledList, const std::string &weight
     }
 }
 
-bool Ranking::WeightsBelongTo(const char *text, size_t size) const
+bool Ranking::WeightsBelongTo(const WordList &list) const
+{
+    // An index keeps its text's size and checksum.
+    if (list.indexed) {
+        ListChecksum sum;
+        memcpy(sum.sum, list.index.sourceSum, sizeof sum.sum);
+        return WeightsMatch(list.index.sourceSize, sum);
+    }
+    return costs_ != nullptr && WeightsMatch(list.size, ChecksumOf(list.text, list.size));
+}
+
+bool Ranking::WeightsMatch(uint64_t size, const ListChecksum &sum) const
 {
     const unsigned char *p = (const unsigned char *)weightsFile_.text;
     if (costs_ == nullptr || ReadLittle(p + 16, 8) != size)
         return false;
-    ListChecksum sum = ChecksumOf(text, size);
     for (int k = 0; k < 4; k++) {
         if (sum.sum[k] != ReadLittle(p + 24 + 8 * k, 8))
             return false;
@@ -214,7 +224,7 @@ void Ranking::Costs(const WordList &list, const WordCounts &counts, size_t n,
     std::call_once(weightsRead_, [self] { self->ReadWeights(); });
     if (costs_ == nullptr)
         return;
-    if (WeightsBelongTo(list.text, list.size)) {
+    if (WeightsBelongTo(list)) {
         for (size_t k = 0; k < n; k++) {
             if (line[k] < lines_ && costs_[line[k]] != 0)
                 out[k] = costs_[line[k]];
@@ -229,7 +239,7 @@ void Ranking::Costs(const WordList &list, const WordCounts &counts, size_t n,
         std::string path = Folder() + "/" BUNDLED_LIST_NAME;
         if (!dir_.empty() && !LoadWordList(path.c_str(), &self->bundled_, &error))
             self->bundled_.size = 0;
-        if (!WeightsBelongTo(bundled_.text, bundled_.size))
+        if (!WeightsBelongTo(bundled_))
             self->bundled_.size = 0;
     }
     if (bundled_.size == 0)

@@ -72,7 +72,8 @@ public:
     void Phrases(const char *key, size_t n, std::vector<std::string> *out) const;
 
 private:
-    bool WeightsBelongTo(const char *text, size_t size) const;
+    bool WeightsBelongTo(const WordList &list) const;
+    bool WeightsMatch(uint64_t size, const ListChecksum &sum) const;
     const std::string &Folder() const;
     void ReadWeights();
     void ReadPhrases();

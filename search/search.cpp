@@ -3,6 +3,7 @@
 // and finds the last word of a phrase in a table of letter-count vectors
 // instead of trying every candidate.
 #include "search/search.h"
+#include "search/word_index.h"
 
 #include <assert.h>
 #include <string.h>
@@ -252,27 +253,31 @@ WordCounts FilterCandidates(const WordList &list, const Counts &q, int blanks, c
     const unsigned char *text = (const unsigned char *)list.text;
     const unsigned char *end = text + list.size;
     Candidates c;
-    WordCounts counts = ScanWords(list, lengthOk, [&](const WordChunk &chunk) {
-        for (int k = 0; k < chunk.count; k++) {
-            const unsigned char *word = text + chunk.start[k];
-            int n = chunk.length[k];
-            if (test.Missing(word, n, end) > blanks)
-                continue;
-            Counts letters;
-            memset(&letters, 0, sizeof letters);
-            for (int i = 0; i < n; i++)
-                letters.n[(word[i] | 0x20) - 'a']++;
-            if (Excess(letters, q) > blanks)
-                continue;
-            c.textAt.push_back((uint32_t)c.text.size());
-            for (int i = 0; i < n; i++)
-                c.text.push_back(Upper((char)word[i]));
-            c.counts.push_back(letters);
-            c.length.push_back((uint8_t)n);
-            c.line.push_back(chunk.line[k]);
-            c.frequency.push_back(chunk.frequency[k]);
-        }
-    });
+    uint32_t allowed = 0;
+    for (int k = 0; k < SEARCH_ALPHABET; k++)
+        allowed |= q.n[k] != 0 ? LetterBit((unsigned char)('a' + k)) : 0;
+    WordCounts counts =
+        ScanWordsWithin(list, allowed, blanks, lengthOk, [&](const WordChunk &chunk) {
+            for (int k = 0; k < chunk.count; k++) {
+                const unsigned char *word = text + chunk.start[k];
+                int n = chunk.length[k];
+                if (test.Missing(word, n, end) > blanks)
+                    continue;
+                Counts letters;
+                memset(&letters, 0, sizeof letters);
+                for (int i = 0; i < n; i++)
+                    letters.n[(word[i] | 0x20) - 'a']++;
+                if (Excess(letters, q) > blanks)
+                    continue;
+                c.textAt.push_back((uint32_t)c.text.size());
+                for (int i = 0; i < n; i++)
+                    c.text.push_back(Upper((char)word[i]));
+                c.counts.push_back(letters);
+                c.length.push_back((uint8_t)n);
+                c.line.push_back(chunk.line[k]);
+                c.frequency.push_back(chunk.frequency[k]);
+            }
+        });
 
     // Lists are usually sorted already; sort and drop repeats only when not.
     size_t count = c.Count();

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "search/line_reader.h"
+#include "search/word_index.h"
 
 #define MAX_LIST_BYTES 0xFFFFFFFFu  // candidates keep their place in 32 bits
 #ifdef _WIN32
@@ -46,6 +47,22 @@ void SkipByteOrderMark(WordList *list)
         list->text += 3;
         list->size -= 3;
     }
+}
+
+// Takes the bytes read or mapped as an index when they start as one, and
+// else as text, past any byte-order mark.
+bool TakeBytes(WordList *list, std::string *error)
+{
+    if (!LooksLikeWordIndex(list->text, list->size)) {
+        SkipByteOrderMark(list);
+        return true;
+    }
+    std::string why;
+    if (!OpenWordIndex(list->text, list->size, list, &why)) {
+        *error = "a damaged word index: " + why;
+        return false;
+    }
+    return true;
 }
 
 // Reads a pipe to its end, a line at a time, so that neither an endless
@@ -90,6 +107,10 @@ bool ReadPipe(int fd, WordList *list, std::string *error)
     }
     list->text = list->owned.data();
     list->size = list->owned.size();
+    if (LooksLikeWordIndex(list->text, list->size)) {
+        *error = "a word index is read from a file, not a pipe";
+        return false;
+    }
     return true;
 }
 
@@ -134,8 +155,7 @@ bool LoadWordList(const char *path, WordList *list, std::string *error)
             list->mappedSize = size;
             list->text = (const char *)mapped;
             list->size = size;
-            SkipByteOrderMark(list);
-            return true;
+            return TakeBytes(list, error);
         }
     }
 #endif
@@ -156,6 +176,5 @@ bool LoadWordList(const char *path, WordList *list, std::string *error)
     close(fd);
     list->text = list->owned.data();
     list->size = size;
-    SkipByteOrderMark(list);
-    return true;
+    return TakeBytes(list, error);
 }

@@ -1,9 +1,8 @@
-// The plain word list that the searches read: one word a line, or a word
-// and how often it is used (its count), after a tab or spaces, as frequency
-// lists are written. The file is
-// mapped into memory and read in place, a block of bytes at a time, by each
-// query; nothing is copied or indexed, because on a first run every fresh
-// page of memory costs more than a pass over the bytes.
+// The word list that the searches read: one word a line, or a word and how
+// often it is used (its count), after a tab or spaces, as frequency lists
+// are written. The file is mapped into memory and read in place, a block of
+// bytes at a time, by each query. A list may also be a compiled index of
+// such a text (search/word_index.h), which reads as the same words.
 #ifndef UNMUDDLE_SEARCH_WORD_LIST_H
 #define UNMUDDLE_SEARCH_WORD_LIST_H
 
@@ -24,9 +23,28 @@
 #define WORD_LENGTH_CAP 255  // longer words are handed out at this length: no query reaches it
 #define WORD_BLOCK_SIZE 64   // bytes classified at a time
 
+// What a search needs of an index, once its header is checked.
+struct IndexView {
+    const uint32_t *masks = nullptr;    // each word's set of letters, ascending
+    const uint32_t *entries = nullptr;  // per word its letters' start and its line
+    const uint32_t *byLine = nullptr;   // the words in line order
+    const double *counts = nullptr;     // each word's count, or null for none
+    uint32_t words = 0;
+    uint32_t letterBytes = 0;  // where the padding after the letters starts
+    uint64_t sourceSize = 0;   // the text it was made from: its size and checksum
+    uint64_t sourceSum[4] = {0, 0, 0, 0};
+    long listed = 0, skipped = 0, counted = 0;  // what a scan of that text counts
+    double total = 0;
+    bool hasIdentity = false;  // the text file's identity (FileIdentity) was recorded
+    uint64_t identity[5] = {0, 0, 0, 0, 0};
+};
+
 struct WordList {
-    const char *text = nullptr;  // the file's bytes
+    const char *text = nullptr;  // the file's bytes (an index's: its words' letters)
     size_t size = 0;             // bytes in text
+    bool indexed = false;        // an index: `index` says where its words are
+    IndexView index;
+    mutable bool damaged = false;  // an index word read was found damaged
     void *mapping = nullptr;     // what LoadWordList mapped, to unmap
     size_t mappedSize = 0;       // its bytes
     std::string owned;           // the bytes, when they were read or given
@@ -129,8 +147,13 @@ inline size_t WordWithCount(const unsigned char *line, size_t n, double *frequen
 // allowed), or such letters and a count (WordWithCount); empty lines are
 // passed over, other lines are skipped and counted. Only line ends and the rare bytes that are not
 // letters cost any work of their own, and a line of the wrong length costs no branch.
+template <typename Take>
+WordCounts ScanIndexWords(const WordList &list, const bool *lengthOk, Take take);
+
 template <typename Take> WordCounts ScanWords(const WordList &list, const bool *lengthOk, Take take)
 {
+    if (list.indexed)
+        return ScanIndexWords(list, lengthOk, take);
     const unsigned char *text = (const unsigned char *)list.text;
     size_t size = list.size;
     WordCounts counts;
@@ -212,6 +235,51 @@ template <typename Take> WordCounts ScanWords(const WordList &list, const bool *
         take(chunk);
     counts.words = lines - empty;
     return counts;
+}
+
+// What the text an index was made from held (kept in its header).
+inline WordCounts IndexCounts(const WordList &list)
+{
+    WordCounts counts;
+    counts.words = list.index.listed;
+    counts.skipped = list.index.skipped;
+    counts.counted = list.index.counted;
+    counts.total = list.index.total;
+    return counts;
+}
+
+// An index's words handed out as ScanWords hands out a text's, in line
+// order; a word whose place is damaged is passed over.
+template <typename Take>
+WordCounts ScanIndexWords(const WordList &list, const bool *lengthOk, Take take)
+{
+    const IndexView &x = list.index;
+    WordChunk chunk;
+    chunk.count = 0;
+    for (uint32_t k = 0; k < x.words; k++) {
+        uint32_t i = x.byLine[k];
+        if (i >= x.words) {
+            list.damaged = true;
+            continue;
+        }
+        uint32_t start = x.entries[2 * i], end = x.entries[2 * i + 2];
+        if (start >= end || end > x.letterBytes || end - start > WORD_LENGTH_CAP) {
+            list.damaged = true;
+            continue;
+        }
+        chunk.start[chunk.count] = start;
+        chunk.line[chunk.count] = x.entries[2 * i + 1];
+        chunk.frequency[chunk.count] = x.counts != nullptr ? x.counts[i] : 0;
+        chunk.length[chunk.count] = (uint8_t)(end - start);
+        chunk.count += lengthOk[end - start];
+        if (chunk.count >= WORD_CHUNK) {
+            take(chunk);
+            chunk.count = 0;
+        }
+    }
+    if (chunk.count > 0)
+        take(chunk);
+    return IndexCounts(list);
 }
 
 #endif

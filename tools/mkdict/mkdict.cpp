@@ -25,6 +25,8 @@
 
 #include "lookup/dictionary.h"
 #include "search/line_reader.h"
+#include "search/word_index.h"
+#include "search/word_list.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ const int MAX_LENGTH = DICT_RECORD_SIZE - 1;  // a record keeps one byte for the
 void PrintHelp()
 {
     printf("Usage: %s [--lengths MIN-MAX] [--exclude FILE]... -o OUTDIR LIST...\n"
+           "       %s --index INDEX LIST\n"
            "       %s --dump FILE\n"
            "\n"
            "Builds the Un-Muddle dictionaries from word lists: one file per word\n"
@@ -59,6 +62,11 @@ void PrintHelp()
            "                         a single number builds one length\n"
            "  -x, --exclude FILE     leave out the words of FILE (\"-\" reads standard\n"
            "                         input); may be given more than once\n"
+           "  -i, --index INDEX      make INDEX, the compiled form of one LIST of any\n"
+           "                         word lengths, for unmuddle-solve: --list takes it\n"
+           "                         as it takes LIST, and a search that finds its list\n"
+           "                         by itself uses words.index beside words.txt while\n"
+           "                         it is still that file's index\n"
            "  -d, --dump FILE        print the words of a dictionary file, one a line;\n"
            "                         bytes other than printable ASCII show as \\xNN\n"
            "  -h, --help             show this help\n"
@@ -66,7 +74,7 @@ void PrintHelp()
            "\n"
            "Exit status: 0 on success, 1 when a file cannot be read or written, no\n"
            "word would be written, or a dumped file is damaged, 2 for a usage error.\n",
-           TOOL, TOOL, LINE_CAP, MAX_LENGTH);
+           TOOL, TOOL, TOOL, LINE_CAP, MAX_LENGTH);
 }
 
 int UsageError(const char *message, const char *arg)
@@ -238,17 +246,16 @@ std::string JoinPath(const std::string &dir, const std::string &name)
     return dir + "/" + name;
 }
 
-// Writes one dictionary to a fresh temporary file in outDir and returns its
-// name in PendingNames[PendingCount - 1]; false (with a message) on failure.
-bool WriteTemporary(const std::string &outDir, int length, const std::vector<std::string> &words)
+// Opens a fresh temporary file beside `target` (in outDir, named after
+// fileName), for writing, and records its name in
+// PendingNames[PendingCount - 1]; null (with a message) on failure.
+FILE *OpenTemporary(const std::string &outDir, const std::string &fileName,
+                    const std::string &target)
 {
-    char fileName[DICT_NAME_SIZE];
-    DictionaryFileName((int16_t)length, fileName);
-    std::string target = JoinPath(outDir, fileName);
-    std::string tmpl = JoinPath(outDir, std::string(".") + fileName + ".XXXXXX");
+    std::string tmpl = JoinPath(outDir, "." + fileName + ".XXXXXX");
     if (tmpl.size() >= sizeof PendingNames[0]) {
         fprintf(stderr, "%s: output folder name too long: %s\n", TOOL, outDir.c_str());
-        return false;
+        return nullptr;
     }
     char *name = PendingNames[PendingCount];
     memcpy(name, tmpl.c_str(), tmpl.size() + 1);
@@ -256,7 +263,7 @@ bool WriteTemporary(const std::string &outDir, int length, const std::vector<std
     if (fd < 0) {
         fprintf(stderr, "%s: cannot create a file in %s: %s\n", TOOL, outDir.c_str(),
                 strerror(errno));
-        return false;
+        return nullptr;
     }
     PendingCount = PendingCount + 1;
 
@@ -275,16 +282,19 @@ bool WriteTemporary(const std::string &outDir, int length, const std::vector<std
             fclose(out);
         else
             close(fd);
-        return false;
+        return nullptr;
     }
+    return out;
+}
 
-    bool ok = WriteDictionaryStart(out, (int16_t)length, (int32_t)words.size());
-    for (size_t i = 0; ok && i < words.size(); i++)
-        ok = WriteDictionaryRecord(out, words[i].data(), words[i].size());
+// Flushes a temporary file to the disk and closes it; false (with a message
+// naming target) on failure.
+bool CloseTemporary(FILE *out, bool ok, const std::string &target)
+{
 #ifdef _WIN32
-    ok = ok && fflush(out) == 0 && _commit(fd) == 0;
+    ok = ok && fflush(out) == 0 && _commit(fileno(out)) == 0;
 #else
-    ok = ok && fflush(out) == 0 && fsync(fd) == 0;
+    ok = ok && fflush(out) == 0 && fsync(fileno(out)) == 0;
 #endif
     int saved = errno;
     if (fclose(out) != 0 && ok) {
@@ -294,6 +304,22 @@ bool WriteTemporary(const std::string &outDir, int length, const std::vector<std
     if (!ok)
         fprintf(stderr, "%s: cannot write %s: %s\n", TOOL, target.c_str(), strerror(saved));
     return ok;
+}
+
+// Writes one dictionary to a fresh temporary file in outDir and returns its
+// name in PendingNames[PendingCount - 1]; false (with a message) on failure.
+bool WriteTemporary(const std::string &outDir, int length, const std::vector<std::string> &words)
+{
+    char fileName[DICT_NAME_SIZE];
+    DictionaryFileName((int16_t)length, fileName);
+    std::string target = JoinPath(outDir, fileName);
+    FILE *out = OpenTemporary(outDir, fileName, target);
+    if (!out)
+        return false;
+    bool ok = WriteDictionaryStart(out, (int16_t)length, (int32_t)words.size());
+    for (size_t i = 0; ok && i < words.size(); i++)
+        ok = WriteDictionaryRecord(out, words[i].data(), words[i].size());
+    return CloseTemporary(out, ok, target);
 }
 
 int Build(const std::string &outDir, int minLength, int maxLength,
@@ -392,6 +418,88 @@ int Build(const std::string &outDir, int minLength, int maxLength,
 }
 
 // The length a file name such as "5dct.idx" stands for, or 0 for any other name.
+// The identity of the file at path, or false (with errno set) when it
+// cannot be opened; *known is whether the system gave one.
+bool IdentityAt(const char *path, FileIdentity *identity, bool *known)
+{
+#ifdef _WIN32
+    int fd = open(path, O_RDONLY | O_BINARY);
+#else
+    int fd = open(path, O_RDONLY | O_NONBLOCK);
+#endif
+    if (fd < 0)
+        return false;
+    *known = IdentityOf(fd, identity);
+    close(fd);
+    return true;
+}
+
+// Makes the word index `outPath` of the text list `listPath`, with the
+// list's identity, so that a search that finds the two side by side can
+// tell whether the index is still the list's.
+int BuildIndex(const char *outPath, const char *listPath)
+{
+    std::string target = outPath;
+    size_t slash = target.find_last_of("/\\");
+    std::string outDir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string fileName = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (int attempt = 0; attempt < 3; attempt++) {
+        FileIdentity before, after;
+        bool known = false, knownAfter = false;
+        if (!IdentityAt(listPath, &before, &known)) {
+            fprintf(stderr, "%s: cannot read %s: %s\n", TOOL, listPath, strerror(errno));
+            return 1;
+        }
+        // A change within a timestamp's grain of the last one might keep the
+        // identity, so the list is read only once that grain has passed:
+        // any later change then shows.
+        int64_t wait = known ? before.changed + IDENTITY_GRAIN_NS - FileClockNow() : 0;
+        if (wait > 0) {
+            struct timespec pause = {(time_t)(wait / 1000000000), (long)(wait % 1000000000)};
+            while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+            }
+            continue;  // and look at it afresh
+        }
+        WordList list;
+        std::string error;
+        if (!LoadWordList(listPath, &list, &error)) {
+            fprintf(stderr, "%s: cannot read %s: %s\n", TOOL, listPath, error.c_str());
+            return 1;
+        }
+        if (list.indexed) {
+            fprintf(stderr, "%s: %s is a word index already, not a text list\n", TOOL, listPath);
+            return 1;
+        }
+        if (!IdentityAt(listPath, &after, &knownAfter) || knownAfter != known || !(after == before))
+            continue;  // changed while it was read
+        std::string bytes = MakeWordIndex(list, known ? &before : nullptr);
+        FILE *out = OpenTemporary(outDir, fileName, target);
+        if (!out)
+            return 1;
+        bool ok = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        ok = CloseTemporary(out, ok, target);
+        if (ok && ReplaceWith(PendingNames[PendingCount - 1], outPath) != 0) {
+            fprintf(stderr, "%s: cannot write %s: %s\n", TOOL, outPath, strerror(errno));
+            ok = false;
+        }
+        if (!ok) {
+            RemovePending();
+            return 1;
+        }
+        PendingCount = 0;
+        WordList made;
+        IndexFromBytes(bytes, &made, &error);
+        fprintf(stderr, "%s: %s holds the %ld words of %s", TOOL, outPath, made.index.listed,
+                listPath);
+        if (made.index.skipped > 0)
+            fprintf(stderr, " (%ld lines that are not words skipped)", made.index.skipped);
+        fprintf(stderr, "\n");
+        return 0;
+    }
+    fprintf(stderr, "%s: %s kept changing while it was read; try again\n", TOOL, listPath);
+    return 1;
+}
+
 int16_t LengthFromName(const char *path)
 {
     const char *base = strrchr(path, '/');
@@ -462,27 +570,28 @@ int Dump(const char *path)
 int main(int argc, char **argv)
 {
     static const option longOptions[] = {
-        {"output", required_argument, nullptr, 'o'},
-        {"lengths", required_argument, nullptr, 'l'},
-        {"dump", required_argument, nullptr, 'd'},
-        {"exclude", required_argument, nullptr, 'x'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},
-        {nullptr, 0, nullptr, 0},
+        {"output", required_argument, nullptr, 'o'}, {"lengths", required_argument, nullptr, 'l'},
+        {"dump", required_argument, nullptr, 'd'},   {"exclude", required_argument, nullptr, 'x'},
+        {"index", required_argument, nullptr, 'i'},  {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0},
     };
     const char *outDir = nullptr;
     const char *dumpFile = nullptr;
+    const char *indexFile = nullptr;
+    bool lengthsGiven = false;
     std::vector<const char *> excludes;
     int minLength = 3, maxLength = 6;
 
     opterr = 0;  // our own messages, named after the tool rather than argv[0]
     int opt;
-    while ((opt = getopt_long(argc, argv, ":o:l:d:x:hV", longOptions, nullptr)) != -1) {
+    while ((opt = getopt_long(argc, argv, ":o:l:d:x:i:hV", longOptions, nullptr)) != -1) {
         switch (opt) {
         case 'o': outDir = optarg; break;
         case 'd': dumpFile = optarg; break;
         case 'x': excludes.push_back(optarg); break;
+        case 'i': indexFile = optarg; break;
         case 'l':
+            lengthsGiven = true;
             if (!ParseLengths(optarg, &minLength, &maxLength))
                 return UsageError("lengths must be MIN-MAX from 1 to 8: ", optarg);
             break;
@@ -503,6 +612,15 @@ int main(int argc, char **argv)
         if (outDir || !lists.empty() || !excludes.empty())
             return UsageError("--dump takes one file and nothing else", nullptr);
         return Dump(dumpFile);
+    }
+    if (indexFile) {
+        if (outDir || lengthsGiven || !excludes.empty() || lists.size() != 1)
+            return UsageError("--index takes one word list and nothing else", nullptr);
+        if (!*indexFile || strcmp(lists[0], "-") == 0)
+            return UsageError(*indexFile ? "--index reads its list from a file, not \"-\""
+                                         : "the index file's name is empty",
+                              nullptr);
+        return BuildIndex(indexFile, lists[0]);
     }
     if (!outDir)
         return UsageError("no output folder given (-o OUTDIR)", nullptr);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "search/word_index.h"
 #include "tools/solve/searches.h"
 
 #define MOST_CHOICES 4096  // sets of answers tried; more is a jumble of another kind
@@ -124,7 +125,12 @@ void SolveAll(const WordList &list, const Ranking &ranking, std::vector<Item> *i
         double frequency;
     };
     std::vector<Hit> hits;
-    WordCounts counts = ScanWords(list, lengthOk, [&](const WordChunk &chunk) {
+    uint32_t allowed = 0;
+    for (const Item &item : *items) {
+        for (char ch : item.word)
+            allowed |= LetterBit((unsigned char)ch);
+    }
+    WordCounts counts = ScanWordsWithin(list, allowed, 0, lengthOk, [&](const WordChunk &chunk) {
         for (int m = 0; m < chunk.count; m++) {
             const char *text = list.text + chunk.start[m];
             size_t n = chunk.length[m];

@@ -3,6 +3,7 @@
 // through one buffer, with a progress line on a terminal for long searches.
 #include "tools/solve/searches.h"
 #include "tools/solve/watch.h"
+#include "search/word_index.h"
 
 #include <errno.h>
 #include <signal.h>
@@ -15,7 +16,10 @@
 #include <windows.h>
 #endif
 
+#include <fcntl.h>
+
 #include <chrono>
+#include <new>
 #include <numeric>
 #include <string>
 
@@ -88,6 +92,7 @@ void TakeProgress(void *context, size_t done, size_t total)
 }
 
 std::string listPath;       // the list in use, for messages
+std::string indexPath;      // the file read for it (an index in its place), for messages
 bool listReported = false;  // its skipped lines were reported
 
 bool Exists(const std::string &path)
@@ -164,6 +169,43 @@ std::string InstalledList(const char *argv0)
     return folder.empty() ? folder : folder + "/" LIST_NAME;
 }
 
+// Reads into *list the index beside a text list that was found by itself,
+// when that index is sure to be the text's: the identity it recorded of
+// the text is the text's identity now. Otherwise *list is left empty, and a
+// damaged index is said.
+bool OpenIndexBeside(const std::string &textPath, WordList *list)
+{
+    size_t slash = textPath.find_last_of("/\\");
+    std::string indexPath = slash == std::string::npos
+                                ? std::string(WORD_INDEX_NAME)
+                                : textPath.substr(0, slash + 1) + WORD_INDEX_NAME;
+    std::string error;
+    if (!Exists(indexPath))
+        return false;
+    bool ok = LoadWordList(indexPath.c_str(), list, &error);
+    if (!ok)
+        fprintf(stderr, TOOL ": %s: %s; %s is read instead\n", indexPath.c_str(), error.c_str(),
+                textPath.c_str());
+    FileIdentity recorded, now;
+    if (ok && list->indexed && IndexSource(*list, &recorded)) {
+#ifdef _WIN32
+        int fd = open(textPath.c_str(), O_RDONLY | O_BINARY);
+#else
+        int fd = open(textPath.c_str(), O_RDONLY | O_NONBLOCK);
+#endif
+        ok = fd >= 0 && IdentityOf(fd, &now) && now == recorded;
+        if (fd >= 0)
+            close(fd);
+    } else {
+        ok = false;
+    }
+    if (!ok) {
+        list->~WordList();
+        new (list) WordList();
+    }
+    return ok;
+}
+
 // Finds and reads the list; false (with the message given) on failure.
 bool OpenList(const SearchRequest &request, WordList *list)
 {
@@ -190,12 +232,17 @@ bool OpenList(const SearchRequest &request, WordList *list)
             return false;
         }
     }
+    listPath = path;
+    if (request.list == nullptr && OpenIndexBeside(path, list)) {
+        indexPath = path.substr(0, path.size() - strlen(LIST_NAME)) + WORD_INDEX_NAME;
+        return true;
+    }
+    indexPath = path;
     std::string error;
     if (!LoadWordList(path.c_str(), list, &error)) {
         fprintf(stderr, TOOL ": cannot read the word list %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
-    listPath = path;
     return true;
 }
 
@@ -301,6 +348,13 @@ bool Search(const SearchRequest &request, const WordList &list, const SearchLett
     bool finished = request.kind == SEARCH_WITHIN ? SearchWithin(list, letters, options, output)
                                                   : SearchPhrase(list, letters, options, output);
     out->watch.Finish();
+    if (list.damaged) {
+        fprintf(stderr,
+                TOOL ": %s is damaged: some of its words could not be read; make it again "
+                     "with unmuddle-mkdict --index\n",
+                indexPath.c_str());
+        out->failed = true;
+    }
     (void)finished;  // stopped by the limit or by the output: told apart by out
     if (out->watch.TimeUp()) {
         out->timeUp = true;
