@@ -9,6 +9,7 @@
 
 #include "search/search.h"
 #include "search/search_reference.h"
+#include "search/word_index.h"
 
 namespace {
 
@@ -107,18 +108,37 @@ SearchOptions Options(int maxWords, int minLength = 1, std::vector<int> pattern 
     return ReferenceOptions(maxWords, minLength, pattern, with);
 }
 
-class SearchTest : public ::testing::Test {
+// The list as text, or compiled (an index made of that text): every search
+// must read the same words either way.
+void ListOf(const std::string &text, bool indexed, WordList *list)
+{
+    if (!indexed) {
+        WordListFromText(text, list);
+        return;
+    }
+    WordList source;
+    WordListFromText(text, &source);
+    std::string why;
+    ASSERT_TRUE(IndexFromBytes(MakeWordIndex(source, nullptr), list, &why)) << why;
+}
+
+std::string FormName(const testing::TestParamInfo<bool> &info)
+{
+    return info.param ? "Index" : "Text";
+}
+
+class SearchTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
-        WordListFromText(LIST, &list);
+        ListOf(LIST, GetParam(), &list);
         words = ReferenceWords(LIST);
     }
     WordList list;
     std::vector<std::string> words;
 };
 
-TEST_F(SearchTest, PhrasesAgreeWithTheBruteForceReference)
+TEST_P(SearchTest, PhrasesAgreeWithTheBruteForceReference)
 {
     struct Case {
         const char *letters;
@@ -195,7 +215,7 @@ TEST_F(SearchTest, PhrasesAgreeWithTheBruteForceReference)
     }
 }
 
-TEST_F(SearchTest, WithinAgreesWithTheBruteForceReference)
+TEST_P(SearchTest, WithinAgreesWithTheBruteForceReference)
 {
     struct Case {
         const char *letters;
@@ -222,7 +242,7 @@ TEST_F(SearchTest, WithinAgreesWithTheBruteForceReference)
     }
 }
 
-TEST_F(SearchTest, BlanksShowAsTheLettersTheyStoodForInLowerCase)
+TEST_P(SearchTest, BlanksShowAsTheLettersTheyStoodForInLowerCase)
 {
     // The blank's letter in lower case; where the word holds it more than
     // once, its last copy; across a line, the last copies.
@@ -251,7 +271,7 @@ TEST_F(SearchTest, BlanksShowAsTheLettersTheyStoodForInLowerCase)
     }
 }
 
-TEST_F(SearchTest, LinesComeOutLongestWordsFirstOrInPatternOrder)
+TEST_P(SearchTest, LinesComeOutLongestWordsFirstOrInPatternOrder)
 {
     // Phrases come by their longest word, longest first; each line's words
     // are alphabetical, and the same query gives the same lines in the same
@@ -276,9 +296,11 @@ TEST_F(SearchTest, LinesComeOutLongestWordsFirstOrInPatternOrder)
         EXPECT_EQ(line.find(' '), 4u) << line;
 }
 
+INSTANTIATE_TEST_SUITE_P(Forms, SearchTest, testing::Bool(), FormName);
+
 // Every letter and every pair of letters: runs of first words with few
 // lines, and runs with far more than their buffer holds.
-void LettersAndPairs(WordList *list)
+void LettersAndPairs(WordList *list, bool indexed = false)
 {
     std::string text;
     for (char a = 'a'; a <= 'z'; a++) {
@@ -286,13 +308,14 @@ void LettersAndPairs(WordList *list)
         for (char b = 'a'; b <= 'z'; b++)
             text += std::string(1, a) + b + "\n";
     }
-    WordListFromText(text, list);
+    ListOf(text, indexed, list);
 }
 
 TEST(SearchThreads, GiveTheSameLinesInTheSameOrderAsOneThread)
 {
-    WordList list;
+    WordList list, compiled;
     LettersAndPairs(&list);
+    LettersAndPairs(&compiled, true);
     for (const char *letters : {"abcdefghijk", "aabbccdd?", "abcd"}) {
         SearchOptions one = Options(6), many = Options(6);
         one.threads = 1;
@@ -300,6 +323,7 @@ TEST(SearchThreads, GiveTheSameLinesInTheSameOrderAsOneThread)
         Found alone = Phrase(list, letters, one);
         Found shared = Phrase(list, letters, many);
         EXPECT_EQ(shared.lines, alone.lines) << letters;
+        EXPECT_EQ(Phrase(compiled, letters, many).lines, alone.lines) << letters;
         // Ranked, with no word known (fewer words rank higher) and so many
         // ties, which keep the order one thread finds the lines in.
         Ranking none;
@@ -372,7 +396,7 @@ TEST(SearchThreads, GoOnAloneWithTheSameLinesWhenAThreadFails)
     }
 }
 
-TEST_F(SearchTest, StopsAtOnceWhenTheOutputSaysSo)
+TEST_P(SearchTest, StopsAtOnceWhenTheOutputSaysSo)
 {
     std::vector<std::string> lines;
     SearchOutput output = {[](void *context, const char *text, size_t length) {
@@ -388,7 +412,7 @@ TEST_F(SearchTest, StopsAtOnceWhenTheOutputSaysSo)
     EXPECT_EQ(lines.size(), 3u);
 }
 
-TEST_F(SearchTest, ReportsProgressOverTheFirstWords)
+TEST_P(SearchTest, ReportsProgressOverTheFirstWords)
 {
     std::vector<size_t> seen;
     SearchOutput output = {[](void *, const char *, size_t) { return true; },

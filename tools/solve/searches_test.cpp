@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -316,6 +317,44 @@ TEST_F(SearchToolTest, FindsTheListInDirThenHereThenBesideTheProgram)
     ToolResult emptyDir =
         Run({"--dir", (dir / "prefix").string(), "--within", "installed"}, nullptr, tool.c_str());
     EXPECT_EQ(emptyDir.out, "INSTALLED\n") << emptyDir.err;
+}
+
+TEST_F(SearchToolTest, UsesTheIndexBesideItsListOnlyWhileItIsThatListsIndex)
+{
+    Write(dir / "work" / "words.txt", "net\nten\n");
+    ToolResult made = Run({"--index", "words.index", "words.txt"}, nullptr, MKDICT_PATH);
+    ASSERT_EQ(made.status, 0) << made.err;
+    // Spell one word of the index otherwise, with the same letters, so that
+    // its answers tell it from the text's.
+    std::ifstream in(dir / "work" / "words.index", std::ios::binary);
+    std::string index((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = index.rfind("netten");
+    ASSERT_NE(at, std::string::npos);
+    index.replace(at, 3, "ent");
+    Write(dir / "work" / "words.index", index);
+    const std::vector<std::string> query = {"--sort", "alpha", "--within", "ten"};
+    EXPECT_EQ(Run(query).out, "ENT\nTEN\n");
+    EXPECT_EQ(Run({"--list", "words.txt", "--sort", "alpha", "--within", "ten"}).out, "NET\nTEN\n");
+
+    // A copy that keeps the times, and the same bytes written again with the
+    // old modification time put back: neither is the file the index was
+    // made from any longer.
+    fs::create_directory(dir / "copy");
+    ASSERT_EQ(system(("cp -p " + (dir / "work" / "words.txt").string() + " " +
+                      (dir / "work" / "words.index").string() + " " + (dir / "copy").string())
+                         .c_str()),
+              0);
+    ToolResult copied =
+        Run({"--dir", (dir / "copy").string(), "--sort", "alpha", "--within", "ten"});
+    EXPECT_EQ(copied.out, "NET\nTEN\n") << copied.err;
+    struct stat before;
+    ASSERT_EQ(stat((dir / "work" / "words.txt").c_str(), &before), 0);
+    Write(dir / "work" / "words.txt", "net\nten\n");
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir / "work" / "words.txt").c_str(), times, 0), 0);
+    ToolResult rewritten = Run(query);
+    EXPECT_EQ(rewritten.out, "NET\nTEN\n") << rewritten.err;
+    EXPECT_EQ(rewritten.err, "");
 }
 
 TEST_F(SearchToolTest, TheWorkedJumbleComesOutOnTheBundledList)
