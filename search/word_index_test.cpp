@@ -100,6 +100,9 @@ TEST(WordIndex, HandsOutExactlyTheWordsALetterSetCanSpell)
 
 TEST(WordIndex, TheBundledIndexRecordsTheBundledListsIdentity)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows build's data is made by the host build's tools";
+#endif
     WordList index;
     std::string error;
     ASSERT_TRUE(LoadWordList(DATA_DIR "/" WORD_INDEX_NAME, &index, &error)) << error;
