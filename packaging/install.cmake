@@ -43,7 +43,6 @@ set(installed_data
   ${UNMUDDLE_DATA_DIR}/5dct.idx
   ${UNMUDDLE_DATA_DIR}/6dct.idx
   ${UNMUDDLE_DATA_DIR}/words.txt
-  ${UNMUDDLE_DATA_DIR}/words.index
   ${UNMUDDLE_DATA_DIR}/words.weights
   ${UNMUDDLE_DATA_DIR}/phrases.txt)
 if(TARGET unmuddle_help_file)
@@ -51,9 +50,10 @@ if(TARGET unmuddle_help_file)
 endif()
 install(FILES ${installed_data} DESTINATION ${CMAKE_INSTALL_DATADIR}/unmuddle)
 # The index records the identity of the words.txt it was made from, which no
-# copy keeps, so the searches would read the installed text instead. An
-# install straight into its prefix makes it afresh there; a staged one (a
-# package's, with DESTDIR) cannot, as the files move again.
+# copy keeps, so a copied index would never be used. An install straight
+# into its prefix makes it there, beside the installed text; a staged one (a
+# package's, with DESTDIR) installs none, as its files move again, and its
+# searches read the text.
 if(NOT CMAKE_CROSSCOMPILING)
   install(CODE "
     if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
