@@ -509,6 +509,23 @@ TEST_F(SearchToolTest, SolvesAWholeJumbleInOneCall)
     EXPECT_EQ(single.out, "TCA: ACT\nODG: DOG\n\nAD\n");
 }
 
+TEST_F(SearchToolTest, ATimeLimitStopsEachDeepQueryOfABatchWithoutATerminal)
+{
+    // Standard error is a pipe: the limit alone has the search watched,
+    // anew for each query, and a quick query between is not stopped.
+    const std::string deep = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzaeiouaeiouet";
+    const std::string input = deep + "\ntenants\n" + deep + "\n";
+    ToolResult r = Run({"--list", DATA_DIR "/words.txt", "--phrase", "-", "--words", "6", "--limit",
+                        "5", "--time-limit", "0.3"},
+                       &input);
+    EXPECT_EQ(r.status, 3) << r.err;
+    const std::string stopped = "unmuddle-solve: the time limit of 0.3 s was reached: the best of "
+                                "the lines found so far are given\n";
+    EXPECT_EQ(r.err, stopped + stopped);
+    std::vector<std::string> lines = Lines(r.out);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), ""), 3) << r.out;
+}
+
 TEST_F(SearchToolTest, ATimeLimitEndsADeepSearchWithItsProgressShownToTheTerminalsWidth)
 {
     // 64 letters, up to 6 words, on the bundled list: a search of hours.

@@ -1,21 +1,24 @@
-// The search's watcher: a thread that wakes five times a second.
+// The search's watcher: five times a second, from a timer's signal (or, on
+// Windows, a thread).
 #include "tools/solve/watch.h"
 
+#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 #ifndef _WIN32
 #include <sys/ioctl.h>
+#include <sys/time.h>
 #endif
 
 #include <algorithm>
-#include <string>
 
 #define TOOL "unmuddle-solve"
 #define SHOW_AFTER_MS 1000  // a search this long shows its progress
 #define SHOW_EVERY_MS 200   // and refreshes it this often
 #define LINE_MOST 200       // columns of a progress line, at most
+#define PIECE_MOST 64       // bytes of one part of it, at most
 
 namespace {
 
@@ -50,17 +53,56 @@ int TerminalWidth()
     return 80;
 }
 
-// n with thousands' commas.
-std::string Number(unsigned long long n)
-{
-    std::string digits = std::to_string(n), out;
-    for (size_t k = 0; k < digits.size(); k++) {
-        if (k > 0 && (digits.size() - k) % 3 == 0)
-            out.push_back(',');
-        out.push_back(digits[k]);
+// A part of the progress line, made in place: the line is made in a
+// signal handler.
+struct Piece {
+    char text[PIECE_MOST];
+    size_t size = 0;
+
+    void Add(const char *s)
+    {
+        while (*s != '\0' && size < sizeof text)
+            text[size++] = *s++;
     }
-    return out;
+
+    // n, with thousands' commas when asked.
+    void Add(unsigned long long n, bool commas)
+    {
+        char digits[24];
+        int count = 0;
+        do {
+            digits[count++] = (char)('0' + n % 10);
+            n /= 10;
+        } while (n != 0);
+        for (int k = count - 1; k >= 0 && size < sizeof text; k--) {
+            text[size++] = digits[k];
+            if (commas && k > 0 && k % 3 == 0 && size < sizeof text)
+                text[size++] = ',';
+        }
+    }
+};
+
+#ifndef _WIN32
+std::atomic<SearchWatch *> ticking{nullptr};  // the watch the timer's signal is for
+
+void OnTick(int)
+{
+    int saved = errno;
+    if (SearchWatch *watch = ticking.load())
+        watch->Tick();
+    errno = saved;
 }
+
+void SetTimer(long long firstUs, long long everyUs)
+{
+    struct itimerval timer;
+    timer.it_value.tv_sec = (time_t)(firstUs / 1000000);
+    timer.it_value.tv_usec = (suseconds_t)(firstUs % 1000000);
+    timer.it_interval.tv_sec = (time_t)(everyUs / 1000000);
+    timer.it_interval.tv_usec = (suseconds_t)(everyUs % 1000000);
+    setitimer(ITIMER_REAL, &timer, nullptr);
+}
+#endif
 
 }  // namespace
 
@@ -71,25 +113,53 @@ void SearchWatch::Start(bool terminal, double seconds)
     found = 0;
     done = 0;
     total = 0;
-    ending_ = false;
     timeUp_ = false;
     terminal_ = terminal;
     seconds_ = seconds;
+    if (!terminal_ && seconds_ <= 0)
+        return;
+    watching_ = true;
     started_ = std::chrono::steady_clock::now();
-    if (terminal_ || seconds_ > 0)
-        thread_ = std::thread([this] { Watch(); });
+#ifdef _WIN32
+    ending_ = false;
+    thread_ = std::thread([this] { Watch(); });
+#else
+    static bool handled = false;  // the handler stays: it does nothing between searches
+    if (!handled) {
+        struct sigaction action;
+        memset(&action, 0, sizeof action);
+        action.sa_handler = OnTick;
+        sigemptyset(&action.sa_mask);
+        sigaddset(&action.sa_mask, SIGINT);  // Ctrl-C clears the line after it is written
+        action.sa_flags = SA_RESTART;
+        handled = sigaction(SIGALRM, &action, nullptr) == 0;
+    }
+    ticking = this;
+    // The first tick at the limit or when the line is due, whichever comes
+    // first (never 0 µs, which would not start the timer).
+    double first = terminal_ ? SHOW_AFTER_MS / 1000.0 : seconds_;
+    if (seconds_ > 0 && seconds_ < first)
+        first = seconds_;
+    SetTimer(std::max(1LL, (long long)(first * 1e6)), SHOW_EVERY_MS * 1000LL);
+#endif
 }
 
 void SearchWatch::Finish()
 {
-    if (!thread_.joinable())
+    if (!watching_)
         return;
+    watching_ = false;
+#ifdef _WIN32
     {
         std::lock_guard<std::mutex> hold(lock_);
         ending_ = true;
         changed_.notify_all();
     }
     thread_.join();
+#else
+    SetTimer(0, 0);  // a tick already due is taken before this returns
+    ticking = nullptr;
+#endif
     if (shownWidth > 0) {
         ClearLine(shownWidth);
         shownWidth = 0;
@@ -97,58 +167,95 @@ void SearchWatch::Finish()
     }
 }
 
+#ifdef _WIN32
 void SearchWatch::Watch()
 {
     std::unique_lock<std::mutex> hold(lock_);
     while (!ending_) {
         changed_.wait_for(hold, std::chrono::milliseconds(SHOW_EVERY_MS));
-        if (ending_)
-            break;
-        std::chrono::steady_clock::duration ran = std::chrono::steady_clock::now() - started_;
-        if (seconds_ > 0 && ran >= std::chrono::duration<double>(seconds_)) {
-            timeUp_ = true;
-            stop = true;
-        }
-        if (terminal_ && ran >= std::chrono::milliseconds(SHOW_AFTER_MS))
-            Show(ran);
+        if (!ending_)
+            Tick();
     }
+}
+#endif
+
+void SearchWatch::Tick()
+{
+    std::chrono::steady_clock::duration ran = std::chrono::steady_clock::now() - started_;
+    if (seconds_ > 0 && ran >= std::chrono::duration<double>(seconds_)) {
+        timeUp_ = true;
+        stop = true;
+    }
+    if (terminal_ && ran >= std::chrono::milliseconds(SHOW_AFTER_MS))
+        Show(ran);
 }
 
 void SearchWatch::Show(std::chrono::steady_clock::duration ran)
 {
     size_t of = total.load(), at = std::min(done.load() + 1, of);
     long seconds = (long)std::chrono::duration_cast<std::chrono::seconds>(ran).count();
+    Piece tool, lines, share, count, time;
+    tool.Add(TOOL ": ");
+    lines.Add((unsigned long long)std::max(0L, found.load()), true);
+    lines.Add(" lines so far");
+    if (of != 0) {
+        share.Add(", ");
+        share.Add(at * 100 / of, false);
+        share.Add("% of first words");
+        count.Add(" (");
+        count.Add(at, true);
+        count.Add(" of ");
+        count.Add(of, true);
+        count.Add(")");
+    }
+    time.Add(", ");
+    time.Add((unsigned long long)seconds, false);
+    time.Add(" s");
     // The fullest text that fits, one column short of the width, so that
     // the terminal never wraps it.
-    std::string lines = Number((unsigned long long)found.load()) + " lines so far";
-    std::string share = of == 0 ? "" : ", " + std::to_string(at * 100 / of) + "% of first words";
-    std::string count = of == 0 ? "" : " (" + Number(at) + " of " + Number(of) + ")";
-    std::string time = ", " + std::to_string(seconds) + " s";
-    const std::string forms[] = {
-        TOOL ": " + lines + share + count + time,
-        TOOL ": " + lines + share + time,
-        lines + share + time,
-        lines + share,
-        lines,
+    const Piece *forms[][5] = {
+        {&tool, &lines, &share, &count, &time},
+        {&tool, &lines, &share, &time},
+        {&lines, &share, &time},
+        {&lines, &share},
+        {&lines},
     };
     int width = std::min(TerminalWidth() - 1, LINE_MOST);
     if (width < 1)
         return;
-    std::string text = forms[4];
-    for (const std::string &form : forms) {
-        if ((int)form.size() <= width) {
-            text = form;
+    const Piece *const *chosen = forms[4];
+    for (const Piece *const *form : forms) {
+        size_t size = 0;
+        for (int k = 0; k < 5 && form[k] != nullptr; k++)
+            size += form[k]->size;
+        if ((int)size <= width) {
+            chosen = form;
             break;
         }
     }
-    if ((int)text.size() > width)
-        text.resize((size_t)width);
+    char text[LINE_MOST];
+    size_t size = 0;
+    for (int k = 0; k < 5 && chosen[k] != nullptr; k++) {
+        size_t n = std::min(chosen[k]->size, (size_t)width - size);
+        memcpy(text + size, chosen[k]->text, n);
+        size += n;
+    }
     if (shownWidth == 0)
         signal(SIGINT, OnInterrupt);
-    int clear = std::min(std::max((int)shownWidth, (int)text.size()), width);
-    std::string line =
-        "\r" + text + std::string((size_t)(clear - (int)text.size()), ' ') + "\r" + text;
-    ssize_t ignored = write(2, line.data(), line.size());
+    // Written once, blanked past its end, then once more, so that the
+    // cursor rests at its end.
+    int clear = std::min(std::max((int)shownWidth, (int)size), width);
+    char line[2 * LINE_MOST + 2];
+    size_t used = 0;
+    line[used++] = '\r';
+    memcpy(line + used, text, size);
+    used += size;
+    memset(line + used, ' ', (size_t)clear - size);
+    used += (size_t)clear - size;
+    line[used++] = '\r';
+    memcpy(line + used, text, size);
+    used += size;
+    ssize_t ignored = write(2, line, used);
     (void)ignored;
     shownWidth = clear;
 }

@@ -1,7 +1,9 @@
-// Watches a running search from a thread of its own, whatever the search is
-// doing: once it has run a second, on a terminal, a progress line kept to
-// the terminal's width and cleared at the end (and on Ctrl-C); at the time
-// limit, the stop that the search looks at.
+// Watches a running search, whatever the search is doing: once it has run a
+// second, on a terminal, a progress line kept to the terminal's width and
+// cleared at the end (and on Ctrl-C); at the time limit, the stop that the
+// search looks at. On POSIX systems an interval timer's signal does the
+// watching, as a thread would cost a tenth of a short search's whole run;
+// on Windows a thread of its own does.
 #ifndef UNMUDDLE_TOOLS_SOLVE_WATCH_H
 #define UNMUDDLE_TOOLS_SOLVE_WATCH_H
 
@@ -9,9 +11,11 @@
 
 #include <atomic>
 #include <chrono>
+#ifdef _WIN32
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#endif
 
 class SearchWatch {
 public:
@@ -28,23 +32,31 @@ public:
     // Whether the time limit stopped the search.
     bool TimeUp() const { return timeUp_; }
 
+    // Once a watch interval: the time limit, then the progress line. Safe
+    // in a signal handler: it takes no lock and asks for no memory.
+    void Tick();
+
     std::atomic<bool> stop{false};  // set at the time limit, read by the search
     std::atomic<long> found{0};     // lines so far
     std::atomic<size_t> done{0};    // first words tried
     std::atomic<size_t> total{0};   // of those there are
 
 private:
-    void Watch();
     void Show(std::chrono::steady_clock::duration ran);
+
+    bool watching_ = false;
+    bool terminal_ = false;
+    std::atomic<bool> timeUp_{false};
+    double seconds_ = 0;
+    std::chrono::steady_clock::time_point started_;
+#ifdef _WIN32
+    void Watch();
 
     std::thread thread_;
     std::mutex lock_;
     std::condition_variable changed_;
     bool ending_ = false;
-    bool terminal_ = false;
-    bool timeUp_ = false;
-    double seconds_ = 0;
-    std::chrono::steady_clock::time_point started_;
+#endif
 };
 
 #endif
