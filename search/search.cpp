@@ -35,6 +35,8 @@
 #define RANK_CHUNK_BITS 16  // a ranked search keeps its lines in chunks of 2^16 16-bit words
 #define RANK_CHUNK (1u << RANK_CHUNK_BITS)
 #define RANK_FIRST_CHUNK_BITS 11  // the first chunk: 2^11 16-bit words, each next one twice that
+#define COUNTING_SPAN (1u << 16)  // costs a ranked search's lines are sorted by counting over
+#define PREFETCH_LINES 8          // lines asked for ahead of their writing
 
 namespace {
 
@@ -586,10 +588,11 @@ private:
 };
 
 // The lines of a ranked search, kept compactly, in the order found: each its
-// count of words, the run of first words it came from (which orders the
-// lines of several threads), its cost, and its words' candidate numbers (16
-// bits each where the candidates allow), in chunks that are never moved. A
-// limit keeps only the best lines, in memory bounded by the limit.
+// count of words, its cost, and its words' candidate numbers (16 bits each
+// where the candidates allow), in chunks that are never moved, with where
+// each run of first words began (which orders the lines of several
+// threads). A limit keeps only the best lines, in memory bounded by the
+// limit.
 class RankedLines {
 public:
     // A line to sort by: its cost, then where it was found.
@@ -602,26 +605,32 @@ public:
 
     void Add(const uint32_t *words, int n, uint32_t cost, uint16_t block)
     {
-        size_t need = 4 + (size_t)n * (wide_ ? 2 : 1);
+        size_t need = LINE_HEADER + (size_t)n * (wide_ ? 2 : 1);
         if (chunks_.empty() || used_ + need > Capacity(chunks_.size() - 1)) {
             if (!chunks_.empty() && used_ < Capacity(chunks_.size() - 1))
                 chunks_.back()[used_] = CHUNK_END;
             chunks_.emplace_back(new uint16_t[Capacity(chunks_.size())]);
             used_ = 0;
         }
+        uint32_t at = (uint32_t)((chunks_.size() - 1) << RANK_CHUNK_BITS | used_);
+        if (blocks_.empty() || blocks_.back().block != block)
+            blocks_.push_back(BlockStart{at, block});
         uint16_t *p = chunks_.back().get() + used_;
         p[0] = (uint16_t)n;
-        p[1] = block;
-        p[2] = (uint16_t)cost;
-        p[3] = (uint16_t)(cost >> 16);
+        p[1] = (uint16_t)cost;
+        p[2] = (uint16_t)(cost >> 16);
         for (int k = 0; k < n; k++) {
             if (wide_) {
-                p[4 + 2 * k] = (uint16_t)words[k];
-                p[5 + 2 * k] = (uint16_t)(words[k] >> 16);
+                p[LINE_HEADER + 2 * k] = (uint16_t)words[k];
+                p[LINE_HEADER + 1 + 2 * k] = (uint16_t)(words[k] >> 16);
             } else {
-                p[4 + k] = (uint16_t)words[k];
+                p[LINE_HEADER + k] = (uint16_t)words[k];
             }
         }
+        // The range of costs, known phrases apart, for a counting sort.
+        Range &range = ranges_[cost >> 31];
+        range.least = std::min(range.least, cost);
+        range.most = std::max(range.most, cost);
         used_ += need;
         lines_++;
         if (limit_ > 0 && lines_ >= 2 * (size_t)limit_ + 1024)
@@ -636,16 +645,30 @@ public:
     std::vector<Key> Sorted(size_t count) const
     {
         std::vector<Key> keys;
-        keys.reserve(lines_);
-        for (size_t chunk = 0; chunk < chunks_.size(); chunk++) {
-            const uint16_t *p = chunks_[chunk].get();
-            size_t end = chunk + 1 == chunks_.size() ? used_ : Capacity(chunk);
-            for (size_t at = 0; at < end && p[at] != CHUNK_END;
-                 at += 4 + (size_t)p[at] * (wide_ ? 2 : 1)) {
-                keys.push_back(Key{(uint32_t)p[at + 2] | (uint32_t)p[at + 3] << 16,
-                                   (uint32_t)(chunk << RANK_CHUNK_BITS | at)});
-            }
+        // Costs span a small range, as a line's few words each cost at most
+        // 16 bits: each line goes straight to its place, found by counting
+        // the lines of each cost, in the order found within one cost.
+        const Range &known = ranges_[0], &other = ranges_[1];
+        uint32_t knownSpan = known.least <= known.most ? known.most - known.least + 1 : 0;
+        uint32_t span = knownSpan + (other.least <= other.most ? other.most - other.least + 1 : 0);
+        if (lines_ > 0 && span <= COUNTING_SPAN) {
+            auto bucket = [&](uint32_t cost) {
+                return cost >> 31 == 0 ? cost - known.least : knownSpan + (cost - other.least);
+            };
+            std::vector<uint32_t> place(span + 1, 0);
+            ForEach([&](uint32_t cost, uint32_t) { place[bucket(cost) + 1]++; });
+            for (uint32_t b = 0; b < span; b++)
+                place[b + 1] += place[b];
+            keys.resize(lines_);
+            ForEach([&](uint32_t cost, uint32_t at) {
+                keys[place[bucket(cost)]++] = Key{cost, at};
+            });
+            if (count > 0 && count < keys.size())
+                keys.resize(count);
+            return keys;
         }
+        keys.reserve(lines_);
+        ForEach([&](uint32_t cost, uint32_t at) { keys.push_back(Key{cost, at}); });
         auto better = [](const Key &a, const Key &b) {
             return a.cost != b.cost ? a.cost < b.cost : a.at < b.at;
         };
@@ -658,21 +681,57 @@ public:
         return keys;
     }
 
-    uint16_t Block(const Key &key) const { return At(key.at)[1]; }
+    // The run of first words a line came from.
+    uint16_t Block(const Key &key) const
+    {
+        std::vector<BlockStart>::const_iterator after =
+            std::upper_bound(blocks_.begin(), blocks_.end(), key.at,
+                             [](uint32_t at, const BlockStart &start) { return at < start.at; });
+        return (after - 1)->block;
+    }
+
+    // Asks for a line's words ahead of Words(): the lines in cost order are
+    // spread over the chunks, and a wait for memory at each costs more than
+    // writing it out.
+    void Prefetch(const Key &key) const { __builtin_prefetch(At(key.at)); }
 
     int Words(const Key &key, uint32_t *out) const
     {
-        const uint16_t *p = At(key.at);
-        int n = p[0];
+        const uint16_t *p = At(key.at) + LINE_HEADER;
+        int n = p[-LINE_HEADER];
         for (int k = 0; k < n; k++)
-            out[k] = wide_ ? (uint32_t)p[4 + 2 * k] | (uint32_t)p[5 + 2 * k] << 16 : p[4 + k];
+            out[k] = wide_ ? (uint32_t)p[2 * k] | (uint32_t)p[2 * k + 1] << 16 : p[k];
         return n;
     }
 
 private:
+    enum { LINE_HEADER = 3 };  // 16-bit words before a line's candidates: count, cost
+
+    struct BlockStart {
+        uint32_t at;  // the first line of the run
+        uint16_t block;
+    };
+
+    struct Range {
+        uint32_t least = UINT32_MAX, most = 0;
+    };
+
     const uint16_t *At(uint32_t at) const
     {
         return chunks_[at >> RANK_CHUNK_BITS].get() + (at & (RANK_CHUNK - 1));
+    }
+
+    // Calls visit(cost, at) for each line, in the order found.
+    template <class Visit> void ForEach(Visit visit) const
+    {
+        for (size_t chunk = 0; chunk < chunks_.size(); chunk++) {
+            const uint16_t *p = chunks_[chunk].get();
+            size_t end = chunk + 1 == chunks_.size() ? used_ : Capacity(chunk);
+            for (size_t at = 0; at < end && p[at] != CHUNK_END;
+                 at += LINE_HEADER + (size_t)p[at] * (wide_ ? 2 : 1))
+                visit((uint32_t)p[at + 1] | (uint32_t)p[at + 2] << 16,
+                      (uint32_t)(chunk << RANK_CHUNK_BITS | at));
+        }
     }
 
     // The first chunks are small, so a search of few lines asks for little.
@@ -695,14 +754,19 @@ private:
             kept.Add(words, n, key.cost, Block(key));
         }
         chunks_.swap(kept.chunks_);
+        blocks_.swap(kept.blocks_);
         used_ = kept.used_;
         lines_ = best.size();
+        ranges_[0] = kept.ranges_[0];
+        ranges_[1] = kept.ranges_[1];
     }
 
     enum { CHUNK_END = 0xFFFF };  // where a chunk's lines end short of its end
 
     std::vector<std::unique_ptr<uint16_t[]>> chunks_;
-    size_t used_ = 0;  // of the last chunk
+    std::vector<BlockStart> blocks_;  // where each run's lines begin, in the order found
+    Range ranges_[2];                 // of known phrases' costs, and of the others'
+    size_t used_ = 0;                 // of the last chunk
     size_t lines_ = 0;
     bool wide_;
     long limit_;
@@ -721,11 +785,12 @@ public:
 
     // Puts words (in the search's own order) as they read best: a known
     // phrase's order where the pattern allows it, else the order of words of
-    // one length that reads best, else as they are.
-    int Arrange(uint32_t *words, int n)
+    // one length that reads best, else as they are. A line whose cost says
+    // it is no known phrase is not looked for among them.
+    int Arrange(uint32_t *words, int n, uint32_t cost)
     {
         const uint32_t *order = nullptr;
-        if (known_->Find(words, n, &order)) {
+        if ((cost & NOT_KNOWN) == 0 && known_->Find(words, n, &order)) {
             bool fits = true;
             for (int k = 0; k < n && !pattern_.empty(); k++)
                 fits &= c_.length[order[k]] == pattern_[k];
@@ -807,15 +872,17 @@ public:
                 if (best < 0)
                     best = (int)p;
                 const RankedLines::Key &other = sorted[best][next[best]];
-                if (key.cost < other.cost ||
-                    (key.cost == other.cost && parts[p]->Block(key) < parts[best]->Block(other)))
+                if (key.cost < other.cost || (key.cost == other.cost && p != (size_t)best &&
+                                              parts[p]->Block(key) < parts[best]->Block(other)))
                     best = (int)p;
             }
             if (best < 0)
                 break;
             const RankedLines::Key &key = sorted[best][next[best]++];
+            if (next[best] + PREFETCH_LINES < sorted[best].size())
+                parts[best]->Prefetch(sorted[best][next[best] + PREFETCH_LINES]);
             int n = parts[best]->Words(key, words);
-            Arrange(words, n);
+            Arrange(words, n, key.cost);
             size_t size = RenderLine(c_, words, n, given_, blanks_, line);
             bool going = output.ranked != nullptr
                              ? output.ranked(output.context, line, size, key.cost)
