@@ -37,6 +37,9 @@
 #define RANK_FIRST_CHUNK_BITS 11  // the first chunk: 2^11 16-bit words, each next one twice that
 #define COUNTING_SPAN (1u << 16)  // costs a ranked search's lines are sorted by counting over
 #define PREFETCH_LINES 8          // lines asked for ahead of their writing
+#define MEMO_LEAST_WORDS 2        // dead ends are kept for this many words to come or more
+#define MEMO_FIRST_SLOTS 256      // and at first
+#define MEMO_SLOTS 4096           // dead ends kept at most for each level (a power of two)
 
 namespace {
 
@@ -595,10 +598,10 @@ private:
 // limit.
 class RankedLines {
 public:
-    // A line to sort by: its cost, then where it was found.
+    // A line: which part (of several threads' lines) holds it, and where.
     struct Key {
-        uint32_t cost;  // the top bit set for a phrase not known
-        uint32_t at;    // into the chunks: chunk << RANK_CHUNK_BITS | place
+        uint32_t part;
+        uint32_t at;  // into the chunks: chunk << RANK_CHUNK_BITS | place
     };
 
     RankedLines(size_t candidates, long limit) : wide_(candidates > 0xFFFF), limit_(limit) {}
@@ -640,59 +643,75 @@ public:
     // The lines kept.
     size_t Count() const { return lines_; }
 
-    // The lines sorted best first, as keys; only the best `count` when
-    // count is not 0.
-    std::vector<Key> Sorted(size_t count) const
+    // The lines of all parts, best first, ties in the order found (by runs of
+    // first words, then within each run); only the best `count` when count
+    // is not 0.
+    static std::vector<Key> Sorted(const std::vector<const RankedLines *> &parts, size_t count)
     {
+        // Each run's lines, in the order found.
+        struct Run {
+            uint32_t part, from, to;
+            uint16_t block;
+        };
+        std::vector<Run> runs;
+        Range known, other;
+        size_t lines = 0;
+        for (uint32_t p = 0; p < parts.size(); p++) {
+            const RankedLines &part = *parts[p];
+            for (size_t b = 0; b < part.blocks_.size(); b++) {
+                uint32_t to = b + 1 < part.blocks_.size() ? part.blocks_[b + 1].at : part.End();
+                runs.push_back(Run{p, part.blocks_[b].at, to, part.blocks_[b].block});
+            }
+            known.Join(part.ranges_[0]);
+            other.Join(part.ranges_[1]);
+            lines += part.lines_;
+        }
+        std::sort(runs.begin(), runs.end(),
+                  [](const Run &a, const Run &b) { return a.block < b.block; });
         std::vector<Key> keys;
         // Costs span a small range, as a line's few words each cost at most
         // 16 bits: each line goes straight to its place, found by counting
         // the lines of each cost, in the order found within one cost.
-        const Range &known = ranges_[0], &other = ranges_[1];
-        uint32_t knownSpan = known.least <= known.most ? known.most - known.least + 1 : 0;
-        uint32_t span = knownSpan + (other.least <= other.most ? other.most - other.least + 1 : 0);
-        if (lines_ > 0 && span <= COUNTING_SPAN) {
+        uint32_t knownSpan = known.Span(), span = knownSpan + other.Span();
+        if (span <= COUNTING_SPAN) {
             auto bucket = [&](uint32_t cost) {
                 return cost >> 31 == 0 ? cost - known.least : knownSpan + (cost - other.least);
             };
             std::vector<uint32_t> place(span + 1, 0);
-            ForEach([&](uint32_t cost, uint32_t) { place[bucket(cost) + 1]++; });
+            for (const RankedLines *part : parts)
+                part->ForEach(0, part->End(),
+                              [&](uint32_t cost, uint32_t) { place[bucket(cost) + 1]++; });
             for (uint32_t b = 0; b < span; b++)
                 place[b + 1] += place[b];
-            keys.resize(lines_);
-            ForEach([&](uint32_t cost, uint32_t at) {
-                keys[place[bucket(cost)]++] = Key{cost, at};
-            });
-            if (count > 0 && count < keys.size())
-                keys.resize(count);
-            return keys;
-        }
-        keys.reserve(lines_);
-        ForEach([&](uint32_t cost, uint32_t at) { keys.push_back(Key{cost, at}); });
-        auto better = [](const Key &a, const Key &b) {
-            return a.cost != b.cost ? a.cost < b.cost : a.at < b.at;
-        };
-        if (count > 0 && count < keys.size()) {
-            std::partial_sort(keys.begin(), keys.begin() + (ptrdiff_t)count, keys.end(), better);
-            keys.resize(count);
+            keys.resize(lines);
+            for (const Run &run : runs)
+                parts[run.part]->ForEach(run.from, run.to, [&](uint32_t cost, uint32_t at) {
+                    keys[place[bucket(cost)]++] = Key{run.part, at};
+                });
         } else {
-            std::sort(keys.begin(), keys.end(), better);
+            keys.reserve(lines);
+            for (const Run &run : runs)
+                parts[run.part]->ForEach(run.from, run.to, [&](uint32_t, uint32_t at) {
+                    keys.push_back(Key{run.part, at});
+                });
+            std::stable_sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
+                return parts[a.part]->Cost(a) < parts[b.part]->Cost(b);
+            });
         }
+        if (count > 0 && count < keys.size())
+            keys.resize(count);
         return keys;
     }
 
-    // The run of first words a line came from.
-    uint16_t Block(const Key &key) const
+    uint32_t Cost(const Key &key) const
     {
-        std::vector<BlockStart>::const_iterator after =
-            std::upper_bound(blocks_.begin(), blocks_.end(), key.at,
-                             [](uint32_t at, const BlockStart &start) { return at < start.at; });
-        return (after - 1)->block;
+        const uint16_t *p = At(key.at);
+        return (uint32_t)p[1] | (uint32_t)p[2] << 16;
     }
 
-    // Asks for a line's words ahead of Words(): the lines in cost order are
-    // spread over the chunks, and a wait for memory at each costs more than
-    // writing it out.
+    // Asks for a line ahead of Words(): the lines in cost order are spread
+    // over the chunks, and a wait for memory at each costs more than writing
+    // it out.
     void Prefetch(const Key &key) const { __builtin_prefetch(At(key.at)); }
 
     int Words(const Key &key, uint32_t *out) const
@@ -714,6 +733,13 @@ private:
 
     struct Range {
         uint32_t least = UINT32_MAX, most = 0;
+
+        void Join(const Range &other)
+        {
+            least = std::min(least, other.least);
+            most = std::max(most, other.most);
+        }
+        uint32_t Span() const { return least <= most ? most - least + 1 : 0; }
     };
 
     const uint16_t *At(uint32_t at) const
@@ -721,16 +747,27 @@ private:
         return chunks_[at >> RANK_CHUNK_BITS].get() + (at & (RANK_CHUNK - 1));
     }
 
-    // Calls visit(cost, at) for each line, in the order found.
-    template <class Visit> void ForEach(Visit visit) const
+    // Where the next line would go.
+    uint32_t End() const
     {
-        for (size_t chunk = 0; chunk < chunks_.size(); chunk++) {
+        return chunks_.empty() ? 0 : (uint32_t)((chunks_.size() - 1) << RANK_CHUNK_BITS | used_);
+    }
+
+    // Calls visit(cost, at) for each line from `from` up to `to`, in the
+    // order found.
+    template <class Visit> void ForEach(uint32_t from, uint32_t to, Visit visit) const
+    {
+        size_t at = from & (RANK_CHUNK - 1);
+        for (size_t chunk = from >> RANK_CHUNK_BITS; chunk < chunks_.size(); chunk++, at = 0) {
             const uint16_t *p = chunks_[chunk].get();
             size_t end = chunk + 1 == chunks_.size() ? used_ : Capacity(chunk);
-            for (size_t at = 0; at < end && p[at] != CHUNK_END;
-                 at += LINE_HEADER + (size_t)p[at] * (wide_ ? 2 : 1))
-                visit((uint32_t)p[at + 1] | (uint32_t)p[at + 2] << 16,
-                      (uint32_t)(chunk << RANK_CHUNK_BITS | at));
+            for (; at < end && p[at] != CHUNK_END;
+                 at += LINE_HEADER + (size_t)p[at] * (wide_ ? 2 : 1)) {
+                uint32_t here = (uint32_t)(chunk << RANK_CHUNK_BITS | at);
+                if (here == to)
+                    return;
+                visit((uint32_t)p[at + 1] | (uint32_t)p[at + 2] << 16, here);
+            }
         }
     }
 
@@ -745,13 +782,16 @@ private:
     // Keeps only the best `count` lines, in the order they were found.
     void Keep(size_t count)
     {
-        std::vector<Key> best = Sorted(count);
+        std::vector<Key> best = Sorted({this}, count);
         std::sort(best.begin(), best.end(), [](const Key &a, const Key &b) { return a.at < b.at; });
         RankedLines kept(wide_ ? 0x10000 : 0, 0);
         uint32_t words[SEARCH_MAX_LETTERS + 1];
+        size_t run = 0;
         for (const Key &key : best) {
+            while (run + 1 < blocks_.size() && blocks_[run + 1].at <= key.at)
+                run++;
             int n = Words(key, words);
-            kept.Add(words, n, key.cost, Block(key));
+            kept.Add(words, n, Cost(key), blocks_[run].block);
         }
         chunks_.swap(kept.chunks_);
         blocks_.swap(kept.blocks_);
@@ -851,42 +891,24 @@ public:
     }
 
     // Writes the lines best first, the best `limit` of them (all for -1);
-    // false when the output stopped it. Each part is sorted on its own, then
-    // they are merged, ties going to the earlier run of first words.
+    // false when the output stopped it.
     bool Write(const std::vector<const RankedLines *> &parts, long limit,
                const SearchOutput &output)
     {
-        size_t count = limit > 0 ? (size_t)limit : 0;
-        std::vector<std::vector<RankedLines::Key>> sorted;
-        for (const RankedLines *part : parts)
-            sorted.push_back(part->Sorted(count));
-        std::vector<size_t> next(parts.size(), 0);
+        std::vector<RankedLines::Key> keys =
+            RankedLines::Sorted(parts, limit > 0 ? (size_t)limit : 0);
         uint32_t words[SEARCH_MAX_LETTERS + 1];
         char line[LINE_SIZE + TEXT_PADDING];
-        for (size_t written = 0; count == 0 || written < count; written++) {
-            int best = -1;
-            for (size_t p = 0; p < parts.size(); p++) {
-                if (next[p] == sorted[p].size())
-                    continue;
-                const RankedLines::Key &key = sorted[p][next[p]];
-                if (best < 0)
-                    best = (int)p;
-                const RankedLines::Key &other = sorted[best][next[best]];
-                if (key.cost < other.cost || (key.cost == other.cost && p != (size_t)best &&
-                                              parts[p]->Block(key) < parts[best]->Block(other)))
-                    best = (int)p;
-            }
-            if (best < 0)
-                break;
-            const RankedLines::Key &key = sorted[best][next[best]++];
-            if (next[best] + PREFETCH_LINES < sorted[best].size())
-                parts[best]->Prefetch(sorted[best][next[best] + PREFETCH_LINES]);
-            int n = parts[best]->Words(key, words);
-            Arrange(words, n, key.cost);
+        for (size_t k = 0; k < keys.size(); k++) {
+            if (k + PREFETCH_LINES < keys.size())
+                parts[keys[k + PREFETCH_LINES].part]->Prefetch(keys[k + PREFETCH_LINES]);
+            const RankedLines &part = *parts[keys[k].part];
+            uint32_t cost = part.Cost(keys[k]);
+            int n = part.Words(keys[k], words);
+            Arrange(words, n, cost);
             size_t size = RenderLine(c_, words, n, given_, blanks_, line);
-            bool going = output.ranked != nullptr
-                             ? output.ranked(output.context, line, size, key.cost)
-                             : output.line(output.context, line, size);
+            bool going = output.ranked != nullptr ? output.ranked(output.context, line, size, cost)
+                                                  : output.line(output.context, line, size);
             if (!going)
                 return false;
         }
@@ -961,6 +983,62 @@ struct AnagramTable {
         }
         return false;
     }
+};
+
+// Sets of letters left, each with the earliest candidate from which a walk
+// of the words still to come found no phrase in them: from any later one it
+// would find none either, as it would try only some of the same words. A
+// cache of one entry a slot, made small on first use and grown as dead ends
+// come, up to a bound; a newer dead end takes the place of an older one.
+class DeadEnds {
+public:
+    bool Holds(const Counts &left, int blanks, uint64_t hash, uint32_t from) const
+    {
+        if (slots_.empty())
+            return false;
+        const Slot &slot = slots_[hash & (slots_.size() - 1)];
+        return slot.used && slot.blanks == blanks && slot.from <= from && Same(slot.left, left);
+    }
+
+    void Add(const Counts &left, int blanks, uint64_t hash, uint32_t from)
+    {
+        if (added_++ >= slots_.size() && slots_.size() < MEMO_SLOTS)
+            Grow();
+        Slot &slot = slots_[hash & (slots_.size() - 1)];
+        if (slot.used && slot.blanks == blanks && Same(slot.left, left)) {
+            slot.from = std::min(slot.from, from);
+            return;
+        }
+        slot.left = left;
+        slot.hash = hash;
+        slot.from = from;
+        slot.blanks = (uint8_t)blanks;
+        slot.used = true;
+    }
+
+private:
+    struct Slot {
+        Counts left;
+        uint64_t hash;
+        uint32_t from;
+        uint8_t blanks;
+        bool used = false;
+    };
+
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.resize(old.empty() ? MEMO_FIRST_SLOTS : 2 * old.size());
+        for (const Slot &slot : old) {
+            if (slot.used)
+                slots_[slot.hash & (slots_.size() - 1)] = slot;
+        }
+        added_ = 0;
+    }
+
+    std::vector<Slot> slots_;
+    size_t added_ = 0;  // since the cache last grew
 };
 
 // Where a ranked walk's lines go: what the walker found them, and in which
@@ -1044,6 +1122,11 @@ public:
         lists_.assign((size_t)(slots_ + 1) * (n + 1), 0);
         runAt_.assign((size_t)(slots_ + 1) * (runs_ + 1), 0);
         stack_.assign(slots_ + 1, 0);
+        // What a level's words leave depends on the earlier words alone
+        // where every slot draws on one run: only there are dead ends kept.
+        dead_.clear();
+        if (runs_ == 1)
+            dead_.resize(slots_);
 
         // Level 0: every candidate of a run's length that fits, ascending
         // (a fixed word may have taken letters that the filter allowed).
@@ -1144,6 +1227,12 @@ private:
                 continue;
             }
 
+            // Letters left that an earlier word left too, and found no
+            // phrase for from a word no later than this one: none here.
+            DeadEnds *dead = after >= MEMO_LEAST_WORDS && !dead_.empty() ? &dead_[d] : nullptr;
+            if (dead != nullptr && dead->Holds(left, leftBlanks, leftHash, i))
+                continue;
+
             // The next level: what still fits, from this word on in its own run.
             uint32_t *next = ListOf(d + 1);
             uint32_t *nextAt = RunAtOf(d + 1);
@@ -1185,8 +1274,11 @@ private:
             int nextRun = slotRun_[d + 1];
             if (nextAt[nextRun] == nextAt[nextRun + 1])
                 continue;
+            long before = lines_;
             if (!Level(d + 1, left, leftRest, leftBlanks, leftHash))
                 return false;
+            if (dead != nullptr && lines_ == before)
+                dead->Add(left, leftBlanks, leftHash, i);
         }
         return true;
     }
@@ -1194,6 +1286,7 @@ private:
     // Writes the line of stack_[0..depth-1] and the fixed word, if any.
     bool Emit(int depth)
     {
+        lines_++;
         uint32_t words[SEARCH_MAX_LETTERS + 1];
         int n = LineWords(depth, words);
         if (ranked_ != nullptr) {
@@ -1278,6 +1371,8 @@ private:
     std::vector<int> runLength_, slotRun_, previousSame_;
     std::vector<uint8_t> neededAfter_;
     std::vector<uint32_t> lists_, runAt_, stack_;
+    std::vector<DeadEnds> dead_;  // for each level, of the words after it
+    long lines_ = 0;              // found so far
     bool stopped_ = false;
 };
 
