@@ -452,8 +452,10 @@ int BuildIndex(const char *outPath, const char *listPath)
         }
         // A change within a timestamp's grain of the last one might keep the
         // identity, so the list is read only once that grain has passed:
-        // any later change then shows.
-        int64_t wait = known ? before.changed + IDENTITY_GRAIN_NS - FileClockNow() : 0;
+        // any later change then shows. (Some file systems keep no change
+        // time, only the modification's.)
+        int64_t last = std::max(before.changed, before.modified);
+        int64_t wait = known ? last + IDENTITY_GRAIN_NS - FileClockNow() : 0;
         if (wait > 0) {
             struct timespec pause = {(time_t)(wait / 1000000000), (long)(wait % 1000000000)};
             while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
