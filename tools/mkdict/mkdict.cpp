@@ -443,24 +443,34 @@ int BuildIndex(const char *outPath, const char *listPath)
     size_t slash = target.find_last_of("/\\");
     std::string outDir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     std::string fileName = slash == std::string::npos ? target : target.substr(slash + 1);
-    for (int attempt = 0; attempt < 3; attempt++) {
-        FileIdentity before, after;
-        bool known = false, knownAfter = false;
-        if (!IdentityAt(listPath, &before, &known)) {
-            fprintf(stderr, "%s: cannot read %s: %s\n", TOOL, listPath, strerror(errno));
-            return 1;
-        }
+    FileIdentity before, after;
+    bool known = false, knownAfter = false;
+    if (!IdentityAt(listPath, &before, &known)) {
+        fprintf(stderr, "%s: cannot read %s: %s\n", TOOL, listPath, strerror(errno));
+        return 1;
+    }
+    for (int attempt = 0; attempt < 5; attempt++) {
         // A change within a timestamp's grain of the last one might keep the
-        // identity, so the list is read only once that grain has passed:
-        // any later change then shows. (Some file systems keep no change
-        // time, only the modification's.)
+        // identity, so the list is read only once that grain has passed
+        // (at most that long, should a time lie in the future): any later
+        // change then shows. Some file systems keep no change time, only
+        // the modification's.
         int64_t last = std::max(before.changed, before.modified);
         int64_t wait = known ? last + IDENTITY_GRAIN_NS - FileClockNow() : 0;
         if (wait > 0) {
+            wait = std::min<int64_t>(wait, IDENTITY_GRAIN_NS);
             struct timespec pause = {(time_t)(wait / 1000000000), (long)(wait % 1000000000)};
             while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
             }
-            continue;  // and look at it afresh
+            if (!IdentityAt(listPath, &after, &knownAfter)) {
+                fprintf(stderr, "%s: cannot read %s: %s\n", TOOL, listPath, strerror(errno));
+                return 1;
+            }
+            if (knownAfter != known || !(after == before)) {
+                before = after;  // changed meanwhile: its grain starts again
+                known = knownAfter;
+                continue;
+            }
         }
         WordList list;
         std::string error;
@@ -472,8 +482,12 @@ int BuildIndex(const char *outPath, const char *listPath)
             fprintf(stderr, "%s: %s is a word index already, not a text list\n", TOOL, listPath);
             return 1;
         }
-        if (!IdentityAt(listPath, &after, &knownAfter) || knownAfter != known || !(after == before))
-            continue;  // changed while it was read
+        if (!IdentityAt(listPath, &after, &knownAfter) || knownAfter != known ||
+            !(after == before)) {
+            before = after;  // changed while it was read
+            known = knownAfter;
+            continue;
+        }
         std::string bytes = MakeWordIndex(list, known ? &before : nullptr);
         FILE *out = OpenTemporary(outDir, fileName, target);
         if (!out)
