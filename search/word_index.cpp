@@ -18,26 +18,6 @@
 
 #include "search/ranking.h"
 
-// Where each field of the header is.
-#define AT_VERSION 8
-#define AT_HEADER_SIZE 12
-#define AT_WORDS 16
-#define AT_LETTER_BYTES 20
-#define AT_LISTED 24
-#define AT_SKIPPED 32
-#define AT_COUNTED 40
-#define AT_TOTAL 48
-#define AT_SOURCE_SIZE 56
-#define AT_SOURCE_SUM 64
-#define AT_HAS_IDENTITY 96
-#define AT_IDENTITY 104  // device, file, size, modified, changed: 8 bytes each
-#define AT_MASKS 144
-#define AT_ENTRIES 152
-#define AT_BY_LINE 160
-#define AT_COUNTS 168  // 0 when no word had a count
-#define AT_LETTERS 176
-#define AT_FILE_SIZE 184
-
 namespace {
 
 uint64_t Get(const char *p, int bytes)
@@ -160,26 +140,26 @@ std::string MakeWordIndex(const WordList &list, const FileIdentity *source)
 
     std::string out(WORD_INDEX_HEADER, '\0');
     memcpy(&out[0], WORD_INDEX_MAGIC, 8);
-    Put(&out, AT_VERSION, WORD_INDEX_VERSION, 4);
-    Put(&out, AT_HEADER_SIZE, WORD_INDEX_HEADER, 4);
-    Put(&out, AT_WORDS, words.size(), 4);
-    Put(&out, AT_LISTED, (uint64_t)counts.words, 8);
-    Put(&out, AT_SKIPPED, (uint64_t)counts.skipped, 8);
-    Put(&out, AT_COUNTED, (uint64_t)counts.counted, 8);
+    Put(&out, INDEX_AT_VERSION, WORD_INDEX_VERSION, 4);
+    Put(&out, INDEX_AT_HEADER_SIZE, WORD_INDEX_HEADER, 4);
+    Put(&out, INDEX_AT_WORDS, words.size(), 4);
+    Put(&out, INDEX_AT_LISTED, (uint64_t)counts.words, 8);
+    Put(&out, INDEX_AT_SKIPPED, (uint64_t)counts.skipped, 8);
+    Put(&out, INDEX_AT_COUNTED, (uint64_t)counts.counted, 8);
     uint64_t totalBits;
     memcpy(&totalBits, &counts.total, sizeof totalBits);
-    Put(&out, AT_TOTAL, totalBits, 8);
-    Put(&out, AT_SOURCE_SIZE, list.size, 8);
+    Put(&out, INDEX_AT_TOTAL, totalBits, 8);
+    Put(&out, INDEX_AT_SOURCE_SIZE, list.size, 8);
     ListChecksum sum = ChecksumOf(list.text, list.size);
     for (int k = 0; k < 4; k++)
-        Put(&out, AT_SOURCE_SUM + 8 * k, sum.sum[k], 8);
+        Put(&out, INDEX_AT_SOURCE_SUM + 8 * k, sum.sum[k], 8);
     if (source != nullptr) {
-        Put(&out, AT_HAS_IDENTITY, 1, 4);
-        Put(&out, AT_IDENTITY, source->device, 8);
-        Put(&out, AT_IDENTITY + 8, source->file, 8);
-        Put(&out, AT_IDENTITY + 16, source->size, 8);
-        Put(&out, AT_IDENTITY + 24, (uint64_t)source->modified, 8);
-        Put(&out, AT_IDENTITY + 32, (uint64_t)source->changed, 8);
+        Put(&out, INDEX_AT_HAS_IDENTITY, 1, 4);
+        Put(&out, INDEX_AT_IDENTITY, source->device, 8);
+        Put(&out, INDEX_AT_IDENTITY + 8, source->file, 8);
+        Put(&out, INDEX_AT_IDENTITY + 16, source->size, 8);
+        Put(&out, INDEX_AT_IDENTITY + 24, (uint64_t)source->modified, 8);
+        Put(&out, INDEX_AT_IDENTITY + 32, (uint64_t)source->changed, 8);
     }
 
     auto section = [&](size_t field) {
@@ -191,10 +171,10 @@ std::string MakeWordIndex(const WordList &list, const FileIdentity *source)
         out.resize(at + bytes);
         Put(&out, at, value, bytes);
     };
-    section(AT_MASKS);
+    section(INDEX_AT_MASKS);
     for (uint32_t i : order)
         append(words[i].mask, 4);
-    section(AT_ENTRIES);
+    section(INDEX_AT_ENTRIES);
     uint32_t start = 0;
     for (uint32_t i : order) {
         append(start, 4);
@@ -202,27 +182,27 @@ std::string MakeWordIndex(const WordList &list, const FileIdentity *source)
         start += words[i].length;
     }
     append(start, 4);
-    section(AT_BY_LINE);
+    section(INDEX_AT_BY_LINE);
     std::vector<uint32_t> place(words.size());
     for (uint32_t p = 0; p < order.size(); p++)
         place[order[p]] = p;
     for (uint32_t i = 0; i < words.size(); i++)  // words are in line order
         append(place[i], 4);
     if (counts.counted > 0) {
-        section(AT_COUNTS);
+        section(INDEX_AT_COUNTS);
         for (uint32_t i : order) {
             uint64_t bits;
             memcpy(&bits, &words[i].count, sizeof bits);
             append(bits, 8);
         }
     }
-    section(AT_LETTERS);
+    section(INDEX_AT_LETTERS);
     for (uint32_t i : order)
         out.append(list.text + words[i].at, words[i].length);
-    Put(&out, AT_LETTER_BYTES, start, 4);
+    Put(&out, INDEX_AT_LETTER_BYTES, start, 4);
     out.append(WORD_INDEX_PADDING, '\n');
     Align8(&out);
-    Put(&out, AT_FILE_SIZE, out.size(), 8);
+    Put(&out, INDEX_AT_FILE_SIZE, out.size(), 8);
     return out;
 }
 
@@ -237,33 +217,33 @@ bool OpenWordIndex(const char *bytes, size_t size, WordList *list, std::string *
         *why = size < WORD_INDEX_HEADER ? "shorter than its header" : "not a word index";
         return false;
     }
-    if (Get(bytes + AT_VERSION, 4) != WORD_INDEX_VERSION) {
-        *why = "version " + std::to_string(Get(bytes + AT_VERSION, 4)) + ", not " +
+    if (Get(bytes + INDEX_AT_VERSION, 4) != WORD_INDEX_VERSION) {
+        *why = "version " + std::to_string(Get(bytes + INDEX_AT_VERSION, 4)) + ", not " +
                std::to_string(WORD_INDEX_VERSION) + ": make it again with unmuddle-mkdict";
         return false;
     }
-    if (Get(bytes + AT_HEADER_SIZE, 4) != WORD_INDEX_HEADER ||
-        Get(bytes + AT_FILE_SIZE, 8) != size) {
-        *why = size < Get(bytes + AT_FILE_SIZE, 8) ? "cut short" : "its header is damaged";
+    if (Get(bytes + INDEX_AT_HEADER_SIZE, 4) != WORD_INDEX_HEADER ||
+        Get(bytes + INDEX_AT_FILE_SIZE, 8) != size) {
+        *why = size < Get(bytes + INDEX_AT_FILE_SIZE, 8) ? "cut short" : "its header is damaged";
         return false;
     }
     if (((uintptr_t)bytes & 7) != 0) {
         *why = "not aligned in memory";
         return false;
     }
-    uint64_t words = Get(bytes + AT_WORDS, 4);
-    uint64_t letterBytes = Get(bytes + AT_LETTER_BYTES, 4);
+    uint64_t words = Get(bytes + INDEX_AT_WORDS, 4);
+    uint64_t letterBytes = Get(bytes + INDEX_AT_LETTER_BYTES, 4);
     // Each section's start and length, all inside the file past the header.
     const struct {
         size_t field;
         uint64_t length;
         bool optional;
     } sections[] = {
-        {AT_MASKS, 4 * words, false},
-        {AT_ENTRIES, 8 * words + 4, false},
-        {AT_BY_LINE, 4 * words, false},
-        {AT_COUNTS, 8 * words, true},
-        {AT_LETTERS, letterBytes + WORD_INDEX_PADDING, false},
+        {INDEX_AT_MASKS, 4 * words, false},
+        {INDEX_AT_ENTRIES, 8 * words + 4, false},
+        {INDEX_AT_BY_LINE, 4 * words, false},
+        {INDEX_AT_COUNTS, 8 * words, true},
+        {INDEX_AT_LETTERS, letterBytes + WORD_INDEX_PADDING, false},
     };
     for (const auto &s : sections) {
         uint64_t at = Get(bytes + s.field, 8);
@@ -277,27 +257,27 @@ bool OpenWordIndex(const char *bytes, size_t size, WordList *list, std::string *
     IndexView &x = list->index;
     x.words = (uint32_t)words;
     x.letterBytes = (uint32_t)letterBytes;
-    x.masks = (const uint32_t *)(bytes + Get(bytes + AT_MASKS, 8));
-    x.entries = (const uint32_t *)(bytes + Get(bytes + AT_ENTRIES, 8));
-    x.byLine = (const uint32_t *)(bytes + Get(bytes + AT_BY_LINE, 8));
-    uint64_t countsAt = Get(bytes + AT_COUNTS, 8);
+    x.masks = (const uint32_t *)(bytes + Get(bytes + INDEX_AT_MASKS, 8));
+    x.entries = (const uint32_t *)(bytes + Get(bytes + INDEX_AT_ENTRIES, 8));
+    x.byLine = (const uint32_t *)(bytes + Get(bytes + INDEX_AT_BY_LINE, 8));
+    uint64_t countsAt = Get(bytes + INDEX_AT_COUNTS, 8);
     x.counts = countsAt != 0 ? (const double *)(bytes + countsAt) : nullptr;
-    x.sourceSize = Get(bytes + AT_SOURCE_SIZE, 8);
+    x.sourceSize = Get(bytes + INDEX_AT_SOURCE_SIZE, 8);
     for (int k = 0; k < 4; k++)
-        x.sourceSum[k] = Get(bytes + AT_SOURCE_SUM + 8 * k, 8);
-    x.hasIdentity = Get(bytes + AT_HAS_IDENTITY, 4) == 1;
+        x.sourceSum[k] = Get(bytes + INDEX_AT_SOURCE_SUM + 8 * k, 8);
+    x.hasIdentity = Get(bytes + INDEX_AT_HAS_IDENTITY, 4) == 1;
     for (int k = 0; k < 5; k++)
-        x.identity[k] = Get(bytes + AT_IDENTITY + 8 * k, 8);
-    x.listed = (long)Get(bytes + AT_LISTED, 8);
-    x.skipped = (long)Get(bytes + AT_SKIPPED, 8);
-    x.counted = (long)Get(bytes + AT_COUNTED, 8);
-    x.total = GetDouble(bytes + AT_TOTAL);
+        x.identity[k] = Get(bytes + INDEX_AT_IDENTITY + 8 * k, 8);
+    x.listed = (long)Get(bytes + INDEX_AT_LISTED, 8);
+    x.skipped = (long)Get(bytes + INDEX_AT_SKIPPED, 8);
+    x.counted = (long)Get(bytes + INDEX_AT_COUNTED, 8);
+    x.total = GetDouble(bytes + INDEX_AT_TOTAL);
     if (x.listed < 0 || x.skipped < 0 || x.counted < 0 || !(x.total >= 0)) {
         *why = "its header is damaged";
         return false;
     }
     list->indexed = true;
-    list->text = bytes + Get(bytes + AT_LETTERS, 8);
+    list->text = bytes + Get(bytes + INDEX_AT_LETTERS, 8);
     list->size = letterBytes + WORD_INDEX_PADDING;
     return true;
 }

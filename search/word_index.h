@@ -39,6 +39,26 @@
 #define WORD_INDEX_PADDING 64  // past the last word: a block's load stays inside
 #define WORD_INDEX_NAME "words.index"
 
+// Where each field of the header starts.
+#define INDEX_AT_VERSION 8
+#define INDEX_AT_HEADER_SIZE 12
+#define INDEX_AT_WORDS 16
+#define INDEX_AT_LETTER_BYTES 20
+#define INDEX_AT_LISTED 24
+#define INDEX_AT_SKIPPED 32
+#define INDEX_AT_COUNTED 40
+#define INDEX_AT_TOTAL 48
+#define INDEX_AT_SOURCE_SIZE 56
+#define INDEX_AT_SOURCE_SUM 64
+#define INDEX_AT_HAS_IDENTITY 96
+#define INDEX_AT_IDENTITY 104  // device, file, size, modified, changed: 8 bytes each
+#define INDEX_AT_MASKS 144
+#define INDEX_AT_ENTRIES 152
+#define INDEX_AT_BY_LINE 160
+#define INDEX_AT_COUNTS 168  // 0 when no word had a count
+#define INDEX_AT_LETTERS 176
+#define INDEX_AT_FILE_SIZE 184
+
 // Letters by how often they appear in words, the commonest first: the rare
 // letters take the high bits, so that the words holding a letter a query
 // lacks sit in a few long runs, each passed over with one search.
