@@ -11,11 +11,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "search/word_index.h"
 #include "tools/tool_test.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +42,84 @@ std::string Le32(uint32_t n)
     return std::string{(char)n, (char)(n >> 8), (char)(n >> 16), (char)(n >> 24)};
 }
 
+uint64_t Get(const std::string &bytes, size_t at, int size)
+{
+    uint64_t value = 0;
+    for (int k = size - 1; k >= 0; k--)
+        value = value << 8 | (unsigned char)bytes[at + k];
+    return value;
+}
+
+void Put(std::string *bytes, size_t at, uint64_t value, int size)
+{
+    for (int k = 0; k < size; k++)
+        (*bytes)[at + k] = (char)(value >> (8 * k));
+}
+
+const char LIST[] = "net\nten\nlisten\nsilent\n";
+
+// The index of LIST as unmuddle-mkdict makes it, recording the identity of
+// the text file `source` when one is named.
+std::string IndexOfList(const fs::path &source = {})
+{
+    WordList list;
+    WordListFromText(LIST, &list);
+    FileIdentity identity;
+    int fd = source.empty() ? -1 : open(source.c_str(), O_RDONLY);
+    bool known = fd >= 0 && IdentityOf(fd, &identity);
+    if (fd >= 0)
+        close(fd);
+    return MakeWordIndex(list, known ? &identity : nullptr);
+}
+
+// Every word's letters in an index, one byte at a time.
+void EachLetter(std::string *index, const std::function<void(char *)> &change)
+{
+    size_t at = Get(*index, INDEX_AT_LETTERS, 8);
+    for (size_t k = 0; k < Get(*index, INDEX_AT_LETTER_BYTES, 4); k++)
+        change(&(*index)[at + k]);
+}
+
+// Real indexes of LIST, each with one thing wrong: written as index/NAME.index.
+const struct {
+    const char *name;
+    std::function<void(std::string *)> damage;
+} DAMAGED_INDEXES[] = {
+    {"cut", [](std::string *x) { x->resize(x->size() - 8); }},
+    {"version", [](std::string *x) { Put(x, INDEX_AT_VERSION, WORD_INDEX_VERSION + 1, 4); }},
+    {"header-size", [](std::string *x) { Put(x, INDEX_AT_HEADER_SIZE, WORD_INDEX_HEADER + 8, 4); }},
+    // So far past the end that its start plus its length wraps around.
+    {"section", [](std::string *x) { Put(x, INDEX_AT_LETTERS, ~(uint64_t)7, 8); }},
+    {"word-count", [](std::string *x) { Put(x, INDEX_AT_WORDS, 0xFFFFFFFFu, 4); }},
+    // Each word 3 letters long, as a query may want, far past the letters and the file.
+    {"place",
+     [](std::string *x) {
+         size_t entries = Get(*x, INDEX_AT_ENTRIES, 8);
+         for (uint64_t i = 0; i <= Get(*x, INDEX_AT_WORDS, 4); i++)
+             Put(x, entries + 8 * i, 0xF0000000u + 3 * i, 4);
+     }},
+    {"by-line",
+     [](std::string *x) {
+         size_t byLine = Get(*x, INDEX_AT_BY_LINE, 8), words = Get(*x, INDEX_AT_WORDS, 4);
+         for (size_t k = 0; k < words; k++)
+             Put(x, byLine + 4 * k, words + k, 4);
+     }},
+    {"letters", [](std::string *x) { EachLetter(x, [](char *c) { *c = 'e'; }); }},
+    {"line-end",
+     [](std::string *x) { EachLetter(x, [](char *c) { *c = *c == 'n' ? '\n' : *c; }); }},
+};
+
+// The index of DAMAGED_INDEXES named `name`, recording the identity of the
+// text file `source` when one is named.
+std::string DamagedIndex(const std::string &name, const fs::path &source = {})
+{
+    std::string index = IndexOfList(source);
+    for (const auto &d : DAMAGED_INDEXES)
+        if (d.name == name)
+            d.damage(&index);
+    return index;
+}
+
 struct BadInput {
     const char *name;
     std::string tool;               // SOLVE, MKDICT or LONE_SOLVE
@@ -48,7 +128,7 @@ struct BadInput {
     const char *folder;             // where it runs, in the scratch folder
     int status;
     bool answers;           // stdout holds something
-    const char *says;       // a piece of stderr, or "" for nothing at all
+    const char *says;       // a piece of stderr ("@" as in args), or "" for nothing at all
     bool fullDisk = false;  // stdout is /dev/full
 };
 
@@ -98,6 +178,33 @@ const std::vector<BadInput> CASES = {
      "nothing written"},
     {"MkdictDumpNegativeCount", MKDICT, {"-d", "@/damaged/6dct.idx"}, "", "", 1, false,
      "damaged: its word count is -1"},
+    // Word indexes damaged: refused whole when the header says so, and else
+    // each damaged word passed over, and the run failed once it is done.
+    {"IndexCutShort", SOLVE, {"--list", "@/index/cut.index", "--within", "ten"}, "", "", 1, false,
+     "@/index/cut.index: a damaged word index: cut short"},
+    {"IndexOfAnotherVersion", SOLVE, {"--list", "@/index/version.index", "--within", "ten"}, "",
+     "", 1, false, "version 2, not 1: make it again with unmuddle-mkdict"},
+    {"IndexHeaderSizeWrong", SOLVE, {"--list", "@/index/header-size.index", "--within", "ten"},
+     "", "", 1, false, "a damaged word index: its header is damaged"},
+    {"IndexSectionOutsideTheFile", SOLVE, {"--list", "@/index/section.index", "--within", "ten"},
+     "", "", 1, false, "a damaged word index: a section lies outside the file"},
+    {"IndexHugeWordCount", SOLVE, {"--list", "@/index/word-count.index", "--phrase", "netten"},
+     "", "", 1, false, "a damaged word index: a section lies outside the file"},
+    {"IndexWordsOutsideTheLetters", SOLVE, {"--list", "@/index/place.index", "--within",
+     "listen"}, "", "", 1, false, "@/index/place.index is damaged: some of its words could not "
+     "be read; make it again with unmuddle-mkdict --index"},
+    {"IndexLinesPastTheWords", SOLVE, {"--list", "@/index/by-line.index", "--phrase", "netten",
+     "--with", "net"}, "", "", 1, false, "@/index/by-line.index is damaged"},
+    {"IndexLettersNotTheWordsSet", SOLVE, {"--list", "@/index/letters.index", "--within",
+     "listen"}, "", "", 1, false, "@/index/letters.index is damaged"},
+    {"IndexLineEndInAWord", SOLVE, {"--list", "@/index/line-end.index", "--phrase", "netten"},
+     "", "", 1, false, "@/index/line-end.index is damaged"},
+    // Beside the words.txt found by itself: a damaged header gives way to the
+    // text; a damaged word is said, naming the index.
+    {"IndexBesideTheListCutShort", SOLVE, {"--within", "ten"}, "", "indexed", 0, true,
+     "words.index: a damaged word index: cut short; words.txt is read instead"},
+    {"IndexBesideTheListWithADamagedWord", SOLVE, {"--within", "listen"}, "", "indexed-words", 1,
+     false, "words.index is damaged: some of its words could not be read"},
     // Where the dictionaries are, and what is wrong with them.
     {"FoundBesideTheProgram", SOLVE, {"listen"}, "", "empty", 0, true, ""},
     {"NoDictionariesAnywhere", LONE_SOLVE, {"listen"}, "", "empty", 1, true,
@@ -140,7 +247,8 @@ protected:
         char name[] = "/tmp/bad_input_test.XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         scratch_ = name;
-        for (const char *folder : {"bundled", "damaged", "out", "no6", "empty", "long", "bin"})
+        for (const char *folder : {"bundled", "damaged", "out", "no6", "empty", "long", "bin",
+                                   "index", "indexed", "indexed-words"})
             fs::create_directory(scratch_ / folder);
         for (int n = 3; n <= 6; n++) {
             std::string file = std::to_string(n) + "dct.idx";
@@ -156,6 +264,15 @@ protected:
         WriteAll(scratch_ / "bom.txt", "\xEF\xBB\xBFnet\nten\n");
         WriteAll(scratch_ / "empty.txt", "");
         ASSERT_EQ(mkfifo((scratch_ / "pipe").c_str(), 0600), 0);
+        for (const auto &d : DAMAGED_INDEXES)
+            WriteAll(scratch_ / "index" / (std::string(d.name) + ".index"), DamagedIndex(d.name));
+        // Made for the words.txt beside them, as their identity says.
+        for (const char *folder : {"indexed", "indexed-words"})
+            WriteAll(scratch_ / folder / "words.txt", LIST);
+        WriteAll(scratch_ / "indexed" / "words.index",
+                 DamagedIndex("cut", scratch_ / "indexed" / "words.txt"));
+        WriteAll(scratch_ / "indexed-words" / "words.index",
+                 DamagedIndex("letters", scratch_ / "indexed-words" / "words.txt"));
     }
     static void TearDownTestSuite() { fs::remove_all(scratch_); }
 
@@ -197,7 +314,7 @@ TEST_P(BadInputTest, EndsWithItsStatusAndMessage)
     if (*c.says == '\0')
         EXPECT_EQ(r.err, "");
     else
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(inScratch(c.says)), std::string::npos) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadInputTest, ::testing::ValuesIn(CASES),
