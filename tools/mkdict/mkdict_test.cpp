@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -295,13 +296,81 @@ TEST_F(MkdictTest, UsageErrorsExitWithTwo)
         {"--dump", Path("3dct.idx"), "--exclude", Path("list.txt")},
         {"-o", dir.string(), Path("list.txt"), "--exclude"},  // --exclude without its file
         {"-x", "-", "-o", dir.string(), "-"},                 // standard input twice
+        {"--index", Path("x.index"), "-o", dir.string(), Path("list.txt")},
+        {"--index", Path("x.index"), "--lengths", "3", Path("list.txt")},
+        {"--index", Path("x.index"), "--exclude", Path("list.txt"), Path("list.txt")},
+        {"--index", Path("x.index"), Path("list.txt"), Path("list.txt")},
+        {"--index", Path("x.index")},
+        {"--index", Path("x.index"), "-"},
+        {"--index", "", Path("list.txt")},
     };
     for (const auto &args : cases) {
         Result r = Run(args);
-        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
         EXPECT_EQ(r.err.rfind("unmuddle-mkdict: ", 0), 0u) << r.err;
     }
     EXPECT_EQ(FilesInDir(), std::vector<std::string>{"list.txt"});
+}
+
+// The bundled list and its index, made by the build: old enough that making
+// an index of them waits for no timestamp's grain.
+const fs::path BUNDLED_LIST = fs::path(UNMUDDLE_DATA_DIR) / "words.txt";
+const fs::path BUNDLED_INDEX = fs::path(UNMUDDLE_DATA_DIR) / "words.index";
+
+TEST_F(MkdictTest, IndexAnswersAsTheTextItWasMadeFrom)
+{
+    // Counts that rank the answers, a byte-order mark, CRLF, and a line skipped.
+    WriteAll(dir / "list.txt", "\xEF\xBB\xBFtinsel\t5\r\nlisten 900\nsilent\t40\nnet\t7\nten\t300\n"
+                               "c4t\n\nenlist\t2\nlist\t60\n");
+    Result made = Run({"--index", Path("list.index"), Path("list.txt")});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.err.find("holds the 7 words of"), std::string::npos) << made.err;
+    for (const std::vector<std::string> &query :
+         {std::vector<std::string>{"--within", "listen"}, {"--phrase", "netten"}}) {
+        std::vector<Result> got;
+        for (const char *list : {"list.txt", "list.index"}) {
+            std::vector<std::string> args{"--list", Path(list)};
+            args.insert(args.end(), query.begin(), query.end());
+            got.push_back(RunTool(SOLVE_PATH, args, dir, [] { return true; }));
+            EXPECT_EQ(got.back().status, 0) << list << ": " << got.back().err;
+        }
+        EXPECT_NE(got[0].out, "");
+        EXPECT_EQ(got[1].out, got[0].out) << query[0];
+        std::string err = got[1].err;  // the skipped line, said of the file read
+        size_t name = err.find("list.index");
+        if (name != std::string::npos)
+            err.replace(name, strlen("list.index"), "list.txt");
+        EXPECT_EQ(err, got[0].err);
+    }
+}
+
+TEST_F(MkdictTest, IndexOfAnIndexIsRefused)
+{
+    Result r = Run({"--index", Path("again.index"), BUNDLED_INDEX.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("is a word index already, not a text list"), std::string::npos) << r.err;
+    EXPECT_EQ(FilesInDir(), std::vector<std::string>{});
+}
+
+TEST_F(MkdictTest, IndexThatCannotBeWrittenLeavesTheOldOneAndNoTemporaryFile)
+{
+    const struct {
+        std::string index;
+        long fileSizeLimit;
+        std::string says;
+    } cases[] = {
+        {Path("no/such/folder/words.index"), 0,
+         "cannot create a file in " + Path("no/such/folder/")},
+        {Path("words.index"), 4096, "cannot write " + Path("words.index") + ": File too large"},
+    };
+    for (const auto &c : cases) {
+        WriteAll(dir / "words.index", "old");
+        Result r = Run({"--index", c.index, BUNDLED_LIST.string()}, "", c.fileSizeLimit);
+        EXPECT_EQ(r.status, 1) << c.index;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(ReadAll(dir / "words.index"), "old");
+        EXPECT_EQ(FilesInDir(), std::vector<std::string>{"words.index"});
+    }
 }
 
 TEST_F(MkdictTest, HelpExitsWithZero)
