@@ -10,7 +10,8 @@
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #include <immintrin.h>
-#if defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+// (clang reads that header as C++ and refuses its _Bool.)
+#if defined(__GLIBC__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
 #include <sys/platform/x86.h>  // what the C library found at start
 #endif
 #define SOLVER_VECTOR_PATH 1  // an AVX2 pre-test, used where the CPU has it
