@@ -526,6 +526,20 @@ TEST_F(SearchToolTest, ATimeLimitStopsEachDeepQueryOfABatchWithoutATerminal)
     EXPECT_EQ(std::count(lines.begin(), lines.end(), ""), 3) << r.out;
 }
 
+TEST_F(SearchToolTest, AnAlarmSetBeforeTheStartStillEndsAWatchedSearch)
+{
+    // A caller's watchdog: the search's own timer must not take its place.
+    const std::string deep = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzaeiouaeiouet";
+    ToolResult r = RunTool(SOLVE_PATH,
+                           {"--list", DATA_DIR "/words.txt", "--phrase", deep, "--words", "6",
+                            "--limit", "5", "--time-limit", "30"},
+                           dir, [] {
+                               alarm(1);
+                               return true;
+                           });
+    EXPECT_EQ(r.status, -1) << "not ended by the alarm: " << r.err;
+}
+
 TEST_F(SearchToolTest, ATimeLimitEndsADeepSearchWithItsProgressShownToTheTerminalsWidth)
 {
     // 64 letters, up to 6 words, on the bundled list: a search of hours.

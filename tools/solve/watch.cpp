@@ -1,5 +1,5 @@
 // The search's watcher: five times a second, from a timer's signal (or, on
-// Windows, a thread).
+// Windows and where no timer can be made, a thread).
 #include "tools/solve/watch.h"
 
 #include <errno.h>
@@ -9,7 +9,7 @@
 #include <unistd.h>
 #ifndef _WIN32
 #include <sys/ioctl.h>
-#include <sys/time.h>
+#include <time.h>
 #endif
 
 #include <algorithm>
@@ -93,14 +93,41 @@ void OnTick(int)
     errno = saved;
 }
 
-void SetTimer(long long firstUs, long long everyUs)
+struct timespec Span(long long us)
 {
-    struct itimerval timer;
-    timer.it_value.tv_sec = (time_t)(firstUs / 1000000);
-    timer.it_value.tv_usec = (suseconds_t)(firstUs % 1000000);
-    timer.it_interval.tv_sec = (time_t)(everyUs / 1000000);
-    timer.it_interval.tv_usec = (suseconds_t)(everyUs % 1000000);
-    setitimer(ITIMER_REAL, &timer, nullptr);
+    struct timespec span;
+    span.tv_sec = (time_t)(us / 1000000);
+    span.tv_nsec = (long)(us % 1000000) * 1000;
+    return span;
+}
+
+// The watch's timer, made at the first search that needs it. A timer of
+// its own, with a real-time signal, leaves alone an alarm that a caller
+// set before starting the program (a watchdog, say).
+bool ArmTimer(long long firstUs, long long everyUs)
+{
+    static timer_t timer;
+    static bool made = false;
+    if (!made) {
+        struct sigaction action;
+        memset(&action, 0, sizeof action);
+        action.sa_handler = OnTick;  // it stays: between searches it does nothing
+        sigemptyset(&action.sa_mask);
+        sigaddset(&action.sa_mask, SIGINT);  // Ctrl-C clears the line after it is written
+        action.sa_flags = SA_RESTART;
+        struct sigevent event;
+        memset(&event, 0, sizeof event);
+        event.sigev_notify = SIGEV_SIGNAL;
+        event.sigev_signo = SIGRTMIN;
+        made = sigaction(SIGRTMIN, &action, nullptr) == 0 &&
+               timer_create(CLOCK_MONOTONIC, &event, &timer) == 0;
+        if (!made)
+            return false;
+    }
+    struct itimerspec when;
+    when.it_value = Span(firstUs);
+    when.it_interval = Span(everyUs);
+    return timer_settime(timer, 0, &when, nullptr) == 0;
 }
 #endif
 
@@ -120,28 +147,20 @@ void SearchWatch::Start(bool terminal, double seconds)
         return;
     watching_ = true;
     started_ = std::chrono::steady_clock::now();
-#ifdef _WIN32
-    ending_ = false;
-    thread_ = std::thread([this] { Watch(); });
-#else
-    static bool handled = false;  // the handler stays: it does nothing between searches
-    if (!handled) {
-        struct sigaction action;
-        memset(&action, 0, sizeof action);
-        action.sa_handler = OnTick;
-        sigemptyset(&action.sa_mask);
-        sigaddset(&action.sa_mask, SIGINT);  // Ctrl-C clears the line after it is written
-        action.sa_flags = SA_RESTART;
-        handled = sigaction(SIGALRM, &action, nullptr) == 0;
-    }
-    ticking = this;
+#ifndef _WIN32
     // The first tick at the limit or when the line is due, whichever comes
     // first (never 0 µs, which would not start the timer).
     double first = terminal_ ? SHOW_AFTER_MS / 1000.0 : seconds_;
     if (seconds_ > 0 && seconds_ < first)
         first = seconds_;
-    SetTimer(std::max(1LL, (long long)(first * 1e6)), SHOW_EVERY_MS * 1000LL);
+    ticking = this;
+    timed_ = ArmTimer(std::max(1LL, (long long)(first * 1e6)), SHOW_EVERY_MS * 1000LL);
+    if (timed_)
+        return;
+    ticking = nullptr;
 #endif
+    ending_ = false;
+    thread_ = std::thread([this] { Watch(); });
 }
 
 void SearchWatch::Finish()
@@ -149,17 +168,21 @@ void SearchWatch::Finish()
     if (!watching_)
         return;
     watching_ = false;
-#ifdef _WIN32
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        ending_ = true;
-        changed_.notify_all();
+#ifndef _WIN32
+    if (timed_) {
+        ArmTimer(0, 0);  // a tick still on its way finds no watch, and does nothing
+        ticking = nullptr;
+        timed_ = false;
     }
-    thread_.join();
-#else
-    SetTimer(0, 0);  // a tick already due is taken before this returns
-    ticking = nullptr;
 #endif
+    if (thread_.joinable()) {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            ending_ = true;
+            changed_.notify_all();
+        }
+        thread_.join();
+    }
     if (shownWidth > 0) {
         ClearLine(shownWidth);
         shownWidth = 0;
@@ -167,7 +190,6 @@ void SearchWatch::Finish()
     }
 }
 
-#ifdef _WIN32
 void SearchWatch::Watch()
 {
     std::unique_lock<std::mutex> hold(lock_);
@@ -177,7 +199,6 @@ void SearchWatch::Watch()
             Tick();
     }
 }
-#endif
 
 void SearchWatch::Tick()
 {

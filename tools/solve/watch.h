@@ -1,9 +1,9 @@
 // Watches a running search, whatever the search is doing: once it has run a
 // second, on a terminal, a progress line kept to the terminal's width and
 // cleared at the end (and on Ctrl-C); at the time limit, the stop that the
-// search looks at. On POSIX systems an interval timer's signal does the
-// watching, as a thread would cost a tenth of a short search's whole run;
-// on Windows a thread of its own does.
+// search looks at. On POSIX systems a timer's signal does the watching, as
+// a thread would cost a tenth of a short search's whole run; on Windows a
+// thread of its own does.
 #ifndef UNMUDDLE_TOOLS_SOLVE_WATCH_H
 #define UNMUDDLE_TOOLS_SOLVE_WATCH_H
 
@@ -11,11 +11,9 @@
 
 #include <atomic>
 #include <chrono>
-#ifdef _WIN32
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-#endif
 
 class SearchWatch {
 public:
@@ -44,19 +42,18 @@ public:
 private:
     void Show(std::chrono::steady_clock::duration ran);
 
+    void Watch();
+
     bool watching_ = false;
+    bool timed_ = false;  // the timer watches, not the thread
     bool terminal_ = false;
     std::atomic<bool> timeUp_{false};
     double seconds_ = 0;
     std::chrono::steady_clock::time_point started_;
-#ifdef _WIN32
-    void Watch();
-
     std::thread thread_;
     std::mutex lock_;
     std::condition_variable changed_;
     bool ending_ = false;
-#endif
 };
 
 #endif
