@@ -8,6 +8,7 @@
 #include <errno.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +29,49 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// The phases' times (StartTimings), kept only when asked for.
+struct Timings {
+    bool on = false;
+    Clock::time_point start, mark;
+    Clock::duration list{}, candidates{}, walk{}, output{};
+
+    void Mark()
+    {
+        if (on)
+            mark = Clock::now();
+    }
+    // Adds the time since the mark to *phase, and marks now.
+    void Lap(Clock::duration *phase)
+    {
+        if (!on)
+            return;
+        Clock::time_point now = Clock::now();
+        *phase += now - mark;
+        mark = now;
+    }
+} timings;
+
+// Adds the time its scope takes to *into, when the timings are on.
+class TimedScope {
+public:
+    explicit TimedScope(Clock::duration *into) : into_(timings.on ? into : nullptr)
+    {
+        if (into_ != nullptr)
+            begun_ = Clock::now();
+    }
+    ~TimedScope()
+    {
+        if (into_ != nullptr)
+            *into_ += Clock::now() - begun_;
+    }
+
+private:
+    Clock::duration *into_;
+    Clock::time_point begun_;
+};
+
 // The answers' way out: buffered, stopped quietly by a closed pipe. It
 // needs no lock: the search calls it from one thread at a time (search.h).
 struct Output {
@@ -42,8 +86,11 @@ struct Output {
     bool timeUp = false;    // a query was stopped by the time limit
     SearchWatch watch;
 
+    // Timed as the output: the lines' writing costs little else, and a clock
+    // read for each line would cost more than its copy into the buffer.
     bool Flush()
     {
+        TimedScope timed(&timings.output);
         size_t at = 0;
         while (at < used && !closed && !failed) {
             ssize_t n = write(1, buffer + at, used - at);
@@ -209,6 +256,7 @@ bool OpenIndexBeside(const std::string &textPath, WordList *list)
 // Finds and reads the list; false (with the message given) on failure.
 bool OpenList(const SearchRequest &request, WordList *list)
 {
+    timings.Mark();
     std::string path;
     if (request.list != nullptr) {
         path = request.list;
@@ -235,6 +283,7 @@ bool OpenList(const SearchRequest &request, WordList *list)
     listPath = path;
     if (request.list == nullptr && OpenIndexBeside(path, list)) {
         indexPath = path.substr(0, path.size() - strlen(LIST_NAME)) + WORD_INDEX_NAME;
+        timings.Lap(&timings.list);
         return true;
     }
     indexPath = path;
@@ -243,6 +292,7 @@ bool OpenList(const SearchRequest &request, WordList *list)
         fprintf(stderr, TOOL ": cannot read the word list %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
+    timings.Lap(&timings.list);
     return true;
 }
 
@@ -250,6 +300,7 @@ bool OpenList(const SearchRequest &request, WordList *list)
 // it holds a word at all.
 bool TakeListed(void *context, const WordCounts &counts)
 {
+    timings.Lap(&timings.candidates);
     Output *out = static_cast<Output *>(context);
     if (!listReported) {
         listReported = true;
@@ -345,8 +396,11 @@ bool Search(const SearchRequest &request, const WordList &list, const SearchLett
     out->watch.Start(out->terminal, request.timeLimit);
     options.stop = &out->watch.stop;
     options.found = &out->watch.found;
+    Clock::duration written = timings.output;
     bool finished = request.kind == SEARCH_WITHIN ? SearchWithin(list, letters, options, output)
                                                   : SearchPhrase(list, letters, options, output);
+    timings.Lap(&timings.walk);
+    timings.walk -= timings.output - written;  // the search's writing is the output's
     out->watch.Finish();
     if (list.damaged) {
         fprintf(stderr,
@@ -366,6 +420,31 @@ bool Search(const SearchRequest &request, const WordList &list, const SearchLett
 }
 
 }  // namespace
+
+static void PrintPhase(const char *name, Clock::duration time)
+{
+    long long us = std::chrono::duration_cast<std::chrono::microseconds>(time).count();
+    fprintf(stderr, TOOL ": phase %s %lld us\n", name, us);
+}
+
+static void PrintTimings()
+{
+    PrintPhase("list", timings.list);
+    PrintPhase("candidates", timings.candidates);
+    PrintPhase("walk", timings.walk);
+    PrintPhase("output", timings.output);
+    PrintPhase("total", Clock::now() - timings.start);
+}
+
+void StartTimings()
+{
+    const char *asked = getenv("UNMUDDLE_TIMINGS");
+    if (asked == nullptr || strcmp(asked, "1") != 0)
+        return;
+    timings.on = true;
+    timings.start = timings.mark = Clock::now();
+    atexit(PrintTimings);
+}
 
 bool OpenSearchList(const SearchRequest &request, WordList *list)
 {

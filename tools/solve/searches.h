@@ -61,4 +61,10 @@ void LoadRanking(const char *argv0, Ranking *ranking);
 // exit status, as RunSearch.
 int RunJumble(const SearchRequest &request, int count, char **items);
 
+// A debugging aid, for where a search spends its time: with UNMUDDLE_TIMINGS=1
+// in the environment, each phase's time goes to standard error at exit, one
+// line each ("unmuddle-solve: phase list 812 us"). Called first in main;
+// without the variable no clock is read.
+void StartTimings();
+
 #endif

@@ -632,6 +632,7 @@ static int SolveWords(int wordCount, char **args)
 
 int main(int argc, char **argv)
 {
+    StartTimings();
     CommandLine c;
     c.search.argv0 = argv[0];
     int status = ReadOptions(argc, argv, &c);
