@@ -178,6 +178,9 @@ def process_rows(table, times):
     table.add("`wordplay danger -sid1 -f words.txt`", time_text(times["wordplay"]),
               "`unmuddle-solve danger`", time_text(solve), times["wordplay"] / solve,
               "≥ 4.5× (Un-Muddle faster)", times["wordplay"] / solve >= 4.5)
+    table.add("Process start: `unmuddle-solve --version` (no list, no search)",
+              time_text(times["version"]), "empty static C++ program", time_text(empty),
+              times["version"] / empty)
     table.add("`unmuddle-solve tea pots least danger` (four words)", time_text(four),
               "empty static C++ program", time_text(empty), four / empty)
     if "solve-dynamic" in times:
@@ -232,35 +235,67 @@ def search_rows(table, times, search, cpu=None):
         return " (user %s, sys %s)" % (time_text(user), time_text(system))
 
     peer_flags = {"an": "`an -l %d`", "wordplay": "`wordplay -d%d -s -a -v -i`"}
+    brief_note = "not timed in a brief run"
     for check in search["checks"]:
         name = check["name"]
-        ours = times["search-" + name]
+        ours = times.get("search-" + name)
+        ours_text = time_text(ours) + cpu_text(name) if ours is not None else brief_note
         if name == "within":
             theirs = times["search-within-an"]
             table.add("`unmuddle-solve --within %s` (10 letters, %d words)" %
-                      (check["letters"], check["lines"]), time_text(ours),
-                      "`an -w %s` (the same words)" % check["letters"], time_text(theirs),
-                      theirs / ours, "≥ 5× (Un-Muddle faster)", theirs / ours >= 5.0)
+                      (check["letters"], check["lines"]), ours_text,
+                      "`an -w %s` (the same words)" % check["letters"],
+                      time_text(theirs) + cpu_text("within-an"), theirs / ours,
+                      "≥ 20× (Un-Muddle faster)", theirs / ours >= 20.0)
             continue
+        what = "`unmuddle-solve --phrase %s --words %d` (%d letters, %s lines)" % (
+            check["letters"], check["words"], len(check["letters"]), format(check["lines"], ","))
+        slow = check.get("slow", {})
         timed = check.get("timed", list(check["peers"]))
         peers = {peer: times["search-%s-%s" % (name, peer)] for peer in timed}
-        faster = min(peers, key=peers.get)
-        other = max(peers, key=peers.get)
-        others = ("%s %s" % (other, time_text(peers[other])) if other != faster
-                  else "%s not timed: %s" % (", ".join(sorted(set(check["peers"]) - set(timed))),
-                                             "seconds a run"))
-        table.add("`unmuddle-solve --phrase %s --words %d` (%d letters, %s lines)" %
-                  (check["letters"], check["words"], len(check["letters"]),
-                   format(check["lines"], ",")), time_text(ours) + cpu_text(name),
-                  "faster peer: %s (the same lines; %s)" %
-                  (peer_flags[faster] % check["words"], others),
-                  time_text(peers[faster]), peers[faster] / ours,
-                  "≥ 10× (Un-Muddle faster)", peers[faster] / ours >= 10.0)
-        one = times.get("search-%s-one" % name)
-        if one is not None:
-            table.add("The same, threads against one core (`taskset -c 0`)",
-                      time_text(ours), "one core", time_text(one), ours / one,
-                      "≤ 1× (threads never slower)", ours / one <= 1.0)
+
+        def runs_note(peer):
+            return ", %d runs" % slow[peer] if slow.get(peer) else ""
+
+        if not peers:
+            table.add(what, ours_text, "peers (%s) neither run nor timed in a brief run" %
+                      ", ".join(check.get("unchecked", [])), "", None)
+        else:
+            faster = min(peers, key=peers.get)
+            notes = ["%s %s%s" % (p, time_text(peers[p]), runs_note(p)) for p in sorted(peers)
+                     if p != faster]
+            notes += ["%s not timed: seconds a run" % p for p in sorted(check["peers"])
+                      if p not in peers]
+            table.add(what, ours_text, "faster peer: %s (the same lines%s%s)" %
+                      (peer_flags[faster] % check["words"], runs_note(faster),
+                       "".join("; " + n for n in notes)),
+                      time_text(peers[faster]), peers[faster] / ours,
+                      "≥ 10× (Un-Muddle faster)", peers[faster] / ours >= 10.0)
+        # Both through taskset, so that both pay for its start.
+        one, every = times.get("search-%s-one" % name), times.get("search-%s-all" % name)
+        if one is not None and every is not None:
+            table.add("The same, threads against one core (`taskset`: every core, then `-c 0`)",
+                      time_text(every) + cpu_text(name + "-all"), "one core",
+                      time_text(one) + cpu_text(name + "-one"), every / one,
+                      "≤ 1× (threads never slower)", every / one <= 1.0)
+    deep = search.get("deep")
+    if deep:
+        what = ("Deep search on a terminal (pty): `--phrase %s --words %d --limit %d "
+                "--time-limit %d` (%d letters, %d run%s)" %
+                (deep["letters"], deep["words"], deep["limit"], deep["seconds"],
+                 len(deep["letters"]), deep["runs"], "" if deep["runs"] == 1 else "s"))
+        table.add(what + ": progress line first shown", "%.3f s" % deep["shown"],
+                  "the second a search runs before it shows", "1.000 s", deep["shown"],
+                  "at ≈1 s (1.0 to 1.2 s)", 1.0 <= deep["shown"] <= 1.2)
+        over = deep["ended"] - deep["seconds"]
+        statuses = ", ".join(str(x) for x in sorted(set(deep["statuses"])))
+        # Besides the printing: the process's start and the list, before the
+        # limit's clock starts, and the watcher's wake-up after it.
+        table.add("The same: wall time less the %d s limit, and the exit status" % deep["seconds"],
+                  "%s, status %s" % (time_text(over), statuses),
+                  "the printing (`UNMUDDLE_TIMINGS` output)", time_text(deep["output"]), None,
+                  "≤ the printing + 50 ms; status 3",
+                  over <= deep["output"] + 0.05 and set(deep["statuses"]) == {3})
     jumble = times["search-jumble"]
     table.add("Jumble's final answer, ranked: `unmuddle-solve --phrase facthemusice "
               "--pattern 4,3,5` (whole process)", time_text(jumble) + cpu_text("jumble"),

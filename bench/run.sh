@@ -165,6 +165,7 @@ fi
 step "whole-process timings (hyperfine)"
 commands=(
   empty "$benchbin/bench_empty"
+  version "$build/bin/unmuddle-solve --version"
   solve "$build/bin/unmuddle-solve danger"
   solve-four "$build/bin/unmuddle-solve tea pots least danger"
   an "/usr/games/an -l 1 -d $peer_words danger"
@@ -182,7 +183,7 @@ search_list=$data/words.txt
 [[ -e $search_list ]] || fail "$search_list is missing; build the project first"
 step "searches: the peers' answers and peak RSS (bench/search_check.py)"
 python3 "$here/search_check.py" "$build/bin/unmuddle-solve" "$search_list" "$results" \
-  >>"$log" 2>&1 || fail "the searches' check failed"
+  $([[ $brief -eq 1 ]] && echo --brief) >>"$log" 2>&1 || fail "the searches' check failed"
 step "searches: whole-process timings (hyperfine)"
 search_commands=(search-empty "$benchbin/bench_empty")
 while IFS=$'\t' read -r name command; do
@@ -195,6 +196,17 @@ else
   search_hyper=(--warmup 2 --runs 10) search_rounds=5
 fi
 hyperfine_rounds "$results/hyperfine-search" "$search_rounds" search_hyper search_commands
+# The searches that take seconds a run (none in a brief run): one run a round,
+# as many rounds as each asks, those asking alike taking turns.
+slow_hyper=(--runs 1)
+for runs in $(cut -f1 "$results/search-slow-commands.tsv" | sort -un); do
+  slow_commands=()
+  while IFS=$'\t' read -r wanted name command; do
+    [[ $wanted == "$runs" ]] && slow_commands+=("$name" "$command")
+  done <"$results/search-slow-commands.tsv"
+  step "searches: $((${#slow_commands[@]} / 2)) slow commands, $runs runs each"
+  hyperfine_rounds "$results/hyperfine-slow-$runs" "$runs" slow_hyper slow_commands
+done
 
 # --- 3. The window program -------------------------------------------------------
 if [[ $window -eq 1 ]]; then

@@ -3,19 +3,26 @@
 peers find the same answers on the same list, measures peak RSS as results
 grow, and writes the commands that run.sh then times with hyperfine.
 
-Usage: bench/search_check.py SOLVE LIST RESULTS_DIR
+Usage: bench/search_check.py SOLVE LIST RESULTS_DIR [--brief]
 
 SOLVE is unmuddle-solve, LIST the all-lengths word list (plain text), given to
-the peers as well. Writes RESULTS_DIR/search.json and
-RESULTS_DIR/search-commands.tsv (name, then command, a line each). Exits 1
+the peers as well. Writes RESULTS_DIR/search.json,
+RESULTS_DIR/search-commands.tsv (name, then command, a line each) and
+RESULTS_DIR/search-slow-commands.tsv (runs, name, command: the commands that
+take seconds a run, timed a few times each). With --brief the peers that take
+seconds are neither run nor timed, and no slow command is listed. Exits 1
 when a peer's answers differ, or a program fails.
 """
 import json
 import os
+import pty
+import select
 import shlex
+import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 AN = "/usr/games/an"
 WORDPLAY = "/usr/games/wordplay"
@@ -31,14 +38,37 @@ PHRASES = [
     ("p13w4", "adecimalpoint", 4),
     # Few answers (77) to four words: the walk's fixed costs show.
     ("p15w4", "zephyrjukeboxes", 4),
-    # 18 letters, up to 4 words (91,163 lines): an takes about 9 s a run
+    # 18 letters, up to 4 words (91,163 lines): an takes 6 to 9 s a run
     # here, so only the faster peer is timed.
     ("p18w4", "poultryoutwitsants", 4),
+    # 20 letters ("the brothers karamazov"), up to 5 words (71,239 lines):
+    # each peer takes 12 to 16 s a run here.
+    ("p20w5", "thebrotherskaramazov", 5),
+    # The same 18 letters with no cap on words that counts: 2,286,276 lines,
+    # which take the peers 7 to 11 s a run here, and ours over a second.
+    ("p18w18", "poultryoutwitsants", 18),
 ]
-SLOW_PEERS = {"p18w4": {"an"}}  # peers whose answers are checked but not timed
-# Four-word phrases are also timed on one core (taskset -c 0): the threads
-# must never make a search slower than one thread.
+# Peers that take seconds a run: {phrase: {peer: runs}}. Their answers are
+# checked in a full run; 0 runs means not timed, else timed that many times
+# (in rounds of their own). A brief run neither checks nor times them.
+SLOW_PEERS = {"p18w4": {"an": 0}, "p20w5": {"an": 3, "wordplay": 3},
+              "p18w18": {"an": 3, "wordplay": 3}}
+# Our own searches that take a second or more: {phrase: runs}, threaded and on
+# one core alike, timed in a full run only.
+SLOW_OURS = {"p18w18": 5}
+# Every phrase is also timed on one core (taskset -c 0): the threads must
+# never make a search slower than one thread. The threaded run it is set
+# against goes through taskset too, with the cores it has anyway, so that
+# both pay for taskset's own start (about a millisecond, as much as a
+# three-word search).
 ONE_CORE = ["taskset", "-c", "0"]
+ALL_CORES = ["taskset", "-c", ",".join(str(c) for c in sorted(os.sched_getaffinity(0)))]
+# A search that would run for minutes, stopped by its time limit, with
+# standard error a terminal: when the progress line first shows (after a
+# second), and how soon after the limit the process ends. 64 letters, the
+# most a query takes: "call me ishmael some years ago never mind how long
+# precisely having little or".
+DEEP = ("callmeishmaelsomeyearsagonevermindhowlongpreciselyhavinglittleor", 6, 5, 2)
 # The jumble's final answer: 12 circled letters, three words as the blanks show.
 JUMBLE = ("facthemusice", "4,3,5")
 # The whole jumble in one call: four scrambled words and their circled boxes.
@@ -52,6 +82,30 @@ SMALL = ("poultryoutwitsants", 4)
 
 def solve_phrase(solve, words, letters, most):
     return [solve, "--list", words, "--phrase", letters, "--words", str(most)]
+
+
+def deep_command(solve, words):
+    letters, most, limit, seconds = DEEP
+    return [solve, "--list", words, "--phrase", letters, "--words", str(most),
+            "--limit", str(limit), "--time-limit", str(seconds)]
+
+
+def our_searches(solve, words):
+    """Each search row's command of ours, in the table's order: (name, what, command)."""
+    rows = [(name, "`--phrase %s --words %d`" % (letters, most),
+             solve_phrase(solve, words, letters, most)) for name, letters, most in PHRASES]
+    rows += [
+        ("within", "`--within %s`" % WITHIN, [solve, "--list", words, "--within", WITHIN]),
+        ("deep", "`--phrase %s... --words %d --limit %d --time-limit %d` (64 letters)" %
+         ((DEEP[0][:12],) + DEEP[1:]), deep_command(solve, words)),
+        ("jumble", "`--phrase %s --pattern %s`" % JUMBLE,
+         [solve, "--list", words, "--phrase", JUMBLE[0], "--pattern", JUMBLE[1]]),
+        ("jumble-call", "`--pattern %s --jumble` (four words)" % JUMBLE[1],
+         [solve, "--list", words, "--pattern", JUMBLE[1], "--jumble"] + JUMBLE_WORDS),
+        # The list's start-up alone: read all of it, find (almost) nothing.
+        ("startup", "`--within qz`", [solve, "--list", words, "--within", "qz"]),
+    ]
+    return rows
 
 
 def peers(words, letters, most):
@@ -80,6 +134,69 @@ def first_line(command):
     return out.splitlines()[0] if out else ""
 
 
+def under_terminal(command, env):
+    """Runs command with standard error a pseudo-terminal and standard output
+    a pipe: (seconds until "lines so far" first showed, or None; seconds
+    until it ended; its exit status; what it wrote to the terminal)."""
+    master, slave = pty.openpty()
+    started = time.monotonic()
+    child = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=slave, env=env)
+    os.close(slave)
+    shown, terminal = None, b""
+    open_ends = [master, child.stdout.fileno()]
+    while open_ends:
+        for end in select.select(open_ends, [], [])[0]:
+            try:
+                block = os.read(end, 65536)
+            except OSError:  # EIO: the terminal's last writer has gone
+                block = b""
+            if not block:
+                open_ends.remove(end)
+            elif end == master:
+                terminal += block
+                if shown is None and b"lines so far" in terminal:
+                    shown = time.monotonic() - started
+    status = child.wait()
+    ended = time.monotonic() - started
+    os.close(master)
+    return shown, ended, status, terminal.decode("utf-8", "replace")
+
+
+def deep_search(solve, words, runs):
+    """The deep search under a terminal, with the phase timings on: medians
+    of the runs, and every run's exit status."""
+    letters, most, limit, seconds = DEEP
+    command = deep_command(solve, words)
+    env = dict(os.environ, UNMUDDLE_TIMINGS="1")
+    shown, ended, statuses, output = [], [], [], []
+    for _ in range(runs):
+        first, end, status, terminal = under_terminal(command, env)
+        phases = parse_phases(terminal)
+        if first is None or not phases:
+            print("search_check.py: the deep search showed no progress line or no timings:\n" +
+                  terminal, file=sys.stderr)
+            raise SystemExit(1)
+        shown.append(first)
+        ended.append(end)
+        statuses.append(status)
+        output.append(phases["output"] / 1e6)
+    return {"letters": letters, "words": most, "limit": limit, "seconds": seconds,
+            "runs": runs, "shown": statistics.median(shown), "ended": statistics.median(ended),
+            "output": statistics.median(output),
+            "statuses": statuses}
+
+
+def parse_phases(text):
+    """UNMUDDLE_TIMINGS's lines ("unmuddle-solve: phase NAME N us"): name -> µs."""
+    phases = {}
+    for line in text.replace("\r", "\n").splitlines():
+        fields = line.split()
+        if len(fields) == 5 and fields[1] == "phase" and fields[4] == "us":
+            phases[fields[2]] = int(fields[3])
+    return phases
+
+
 def peak_rss(command):
     """Runs command with its output counted, not kept: (lines, peak RSS in KiB).
     GNU time takes the figure, since a child forked from Python would count
@@ -99,18 +216,37 @@ def peak_rss(command):
 
 
 def main(argv):
-    if len(argv) != 4:
+    args = [a for a in argv[1:] if a != "--brief"]
+    if len(args) != 3:
         print(__doc__.strip(), file=sys.stderr)
         return 2
-    solve, words, results = argv[1:]
+    brief = "--brief" in argv[1:]
+    solve, words, results = args
     report = {"checks": [], "rss": {}}
     commands = []
+    slow = []  # (runs, name, command)
 
     for name, letters, most in PHRASES:
-        ours = answers(solve_phrase(solve, words, letters, most))
-        check = {"name": name, "letters": letters, "words": most, "lines": len(ours), "peers": {}}
-        commands.append(("search-" + name, solve_phrase(solve, words, letters, most)))
-        for peer, command in peers(words, letters, most).items():
+        search = solve_phrase(solve, words, letters, most)
+        timed = [("search-" + name, search), ("search-%s-all" % name, ALL_CORES + search),
+                 ("search-%s-one" % name, ONE_CORE + search)]
+        if name in SLOW_OURS:
+            if not brief:
+                slow += [(SLOW_OURS[name],) + command for command in timed]
+        else:
+            commands += timed
+        check = {"name": name, "letters": letters, "words": most, "peers": {}, "timed": [],
+                 "unchecked": []}
+        slow_peers = SLOW_PEERS.get(name, {})
+        if brief:
+            check["unchecked"] = sorted(slow_peers)
+        checked = {peer: command for peer, command in peers(words, letters, most).items()
+                   if peer not in check["unchecked"]}
+        # The lines are kept only when a peer is to be set against them.
+        ours = answers(search) if checked else None
+        check["lines"] = len(ours) if checked else peak_rss(search)[0]
+        for peer, command in checked.items():
+            runs = slow_peers.get(peer)
             theirs = answers(command)
             check["peers"][peer] = len(theirs)
             if theirs != ours:
@@ -119,15 +255,17 @@ def main(argv):
                       (peer, letters, most, len(theirs - ours), len(ours - theirs)),
                       file=sys.stderr)
                 return 1
-            if peer not in SLOW_PEERS.get(name, ()):
+            if runs is None:
                 commands.append(("search-%s-%s" % (name, peer), command))
-        if most >= 4:
-            commands.append(("search-%s-one" % name,
-                             ONE_CORE + solve_phrase(solve, words, letters, most)))
-        check["timed"] = [peer for peer in check["peers"] if peer not in SLOW_PEERS.get(name, ())]
+            elif runs > 0:
+                slow.append((runs, "search-%s-%s" % (name, peer), command))
+            if runs != 0:
+                check["timed"].append(peer)
+        check["slow"] = slow_peers
         report["checks"].append(check)
 
-    within = [solve, "--list", words, "--within", WITHIN]
+    ours_of = {name: command for name, _, command in our_searches(solve, words)}
+    within = ours_of["within"]
     an_within = [AN, "-d", words, "-w", WITHIN]
     ours, theirs = answers(within), answers(an_within)
     if ours != theirs:
@@ -138,19 +276,18 @@ def main(argv):
     commands.append(("search-within", within))
     commands.append(("search-within-an", an_within))
 
-    jumble = [solve, "--list", words, "--phrase", JUMBLE[0], "--pattern", JUMBLE[1]]
+    jumble = ours_of["jumble"]
     if first_line(jumble) != "FACE THE MUSIC":
         print("search_check.py: the jumble's answer is not first", file=sys.stderr)
         return 1
     commands.append(("search-jumble", jumble))
-    whole = [solve, "--list", words, "--pattern", JUMBLE[1], "--jumble"] + JUMBLE_WORDS
+    whole = ours_of["jumble-call"]
     finals = subprocess.run(whole, stdout=subprocess.PIPE, check=True).stdout.decode()
     if finals.split("\n\n", 1)[1].splitlines()[0] != "FACE THE MUSIC":
         print("search_check.py: --jumble's first final answer is not the jumble's", file=sys.stderr)
         return 1
     commands.append(("search-jumble-call", whole))
-    # The list's start-up alone: read all of it, find (almost) nothing.
-    commands.append(("search-startup", [solve, "--list", words, "--within", "qz"]))
+    commands.append(("search-startup", ours_of["startup"]))
 
     # Streamed in the order found, and ranked (every line kept until the end).
     alpha = ["--sort", "alpha"]
@@ -166,11 +303,16 @@ def main(argv):
         "best": {"letters": BIG[0], "words": BIG[1], "lines": best_lines, "kib": best_rss},
     }
 
+    report["deep"] = deep_search(solve, words, 1 if brief else 3)
+
     with open(os.path.join(results, "search.json"), "w") as f:
         json.dump(report, f, indent=1)
     with open(os.path.join(results, "search-commands.tsv"), "w") as f:
         for name, command in commands:
             f.write(name + "\t" + shlex.join(command) + "\n")
+    with open(os.path.join(results, "search-slow-commands.tsv"), "w") as f:
+        for runs, name, command in slow:
+            f.write("%d\t%s\t%s\n" % (runs, name, shlex.join(command)))
     return 0
 
 
