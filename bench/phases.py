@@ -2,7 +2,7 @@
 """Where each search of bench/run.sh spends its time: prints a Markdown table
 of its phases, each the median over several runs.
 
-Usage: bench/phases.py [--build DIR] [--runs N]
+Usage: bench/phases.py [--build DIR] [--runs N] [--list FILE]
 
 Process start is measured from outside, with hyperfine: `unmuddle-solve
 --version` beside the empty static program. The rest comes from
@@ -11,8 +11,9 @@ answers going to /dev/null as under hyperfine: the list (found and read),
 the candidates (from the list read to the search's candidates gathered,
 with the ranking's files), the walk (the search itself, less its output),
 the output (writing the lines out), and the rest of its time since main. The
-commands are bench/search_check.py's, on the installed words.txt; the
-build (default build/) must be there already. N is 11 by default.
+commands are bench/search_check.py's, on the installed words.txt or on
+--list FILE (the compiled words.index, say); the build (default build/)
+must be there already. N is 11 by default.
 """
 import argparse
 import json
@@ -68,15 +69,17 @@ def main():
     parser = argparse.ArgumentParser(description="Prints where each search spends its time.")
     parser.add_argument("--build", default=os.path.join(os.path.dirname(here), "build"))
     parser.add_argument("--runs", type=int, default=11)
+    parser.add_argument("--list", help="the word list the searches read (default: words.txt)")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     data = os.path.join(build, "share", "unmuddle")
     solve = os.path.join(build, "bin", "unmuddle-solve")
-    words = os.path.join(data, "words.txt")
+    words = os.path.abspath(args.list) if args.list else os.path.join(data, "words.txt")
 
     start, empty = process_start(build, data)
-    print("Medians of %d runs, in ms. Process start: `unmuddle-solve --version` under "
-          "hyperfine (the empty static program: %s ms)." % (args.runs, ms(empty * 1e6)))
+    print("Medians of %d runs, in ms, on %s. Process start: `unmuddle-solve --version` under "
+          "hyperfine (the empty static program: %s ms)." %
+          (args.runs, os.path.basename(words), ms(empty * 1e6)))
     print()
     print("| Search | Process start | List | Candidates | Walk | Output | Rest | In all |")
     print("|---|---:|---:|---:|---:|---:|---:|---:|")

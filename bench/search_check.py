@@ -30,7 +30,7 @@ TIME = "/usr/bin/time"
 
 # Multi-word searches: (name, letters, most words). Phrases of 10, 13 and 16
 # letters ("moon starer", "clint eastwood", "the meaning of life") with up to
-# 3 words, and one of 13 ("a decimal point") with up to 4.
+# 3 words, one of 13 ("a decimal point") with up to 4, and the rest below.
 PHRASES = [
     ("p10", "moonstarer", 3),
     ("p13", "clinteastwood", 3),
