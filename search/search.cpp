@@ -18,6 +18,13 @@
 #include <numeric>
 #include <system_error>
 #include <thread>
+#if defined(SEARCH_SSE2)
+#include <immintrin.h>
+// glibc's header is C, whose _Bool clang's C++ does not take.
+#if defined(__GLIBC__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>  // what the C library found at start
+#endif
+#endif
 #define SEARCH_THREADS 1  // long phrases are walked by several threads
 
 #define COUNTS_SIZE 32                          // a count vector: 26 letters, padded
@@ -149,6 +156,58 @@ inline bool Same(const Counts &a, const Counts &b)
 }
 
 #endif
+
+// Copies to next[kept...] the words of [from, to) whose letters are all
+// among left's; returns kept and the words copied. The walk's innermost
+// loop: with AVX2 a word's 32 counts are held to left's in one compare.
+typedef uint32_t (*KeepFittingFunction)(const uint32_t *from, const uint32_t *to,
+                                        const Counts *counts, const Counts &left, uint32_t *next,
+                                        uint32_t kept);
+
+uint32_t KeepFittingNarrow(const uint32_t *from, const uint32_t *to, const Counts *counts,
+                           const Counts &left, uint32_t *next, uint32_t kept)
+{
+    for (; from < to; from++) {
+        uint32_t j = *from;
+        next[kept] = j;
+        kept += FitsExactly(counts[j], left);
+    }
+    return kept;
+}
+
+#if defined(SEARCH_SSE2)
+__attribute__((target("avx2"))) uint32_t KeepFittingWide(const uint32_t *from, const uint32_t *to,
+                                                         const Counts *counts, const Counts &left,
+                                                         uint32_t *next, uint32_t kept)
+{
+    __m256i r = _mm256_loadu_si256((const __m256i *)left.n);
+    for (; from < to; from++) {
+        uint32_t j = *from;
+        __m256i over = _mm256_subs_epu8(_mm256_loadu_si256((const __m256i *)counts[j].n), r);
+        next[kept] = j;
+        kept += _mm256_testz_si256(over, over);
+    }
+    return kept;
+}
+#endif
+
+// AVX2 where the processor has it, asked once. The C library's answer costs
+// nothing; __builtin_cpu_supports links in a probe of the processor at every
+// start, so it is asked only where the C library cannot say.
+KeepFittingFunction KeepFittingFor()
+{
+#if defined(SEARCH_SSE2) && defined(CPU_FEATURE_ACTIVE)
+    static const KeepFittingFunction chosen =
+        CPU_FEATURE_ACTIVE(AVX2) ? KeepFittingWide : KeepFittingNarrow;
+#elif defined(SEARCH_SSE2)
+    static const KeepFittingFunction chosen = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"))
+                                                  ? KeepFittingWide
+                                                  : KeepFittingNarrow;
+#else
+    static const KeepFittingFunction chosen = KeepFittingNarrow;
+#endif
+    return chosen;
+}
 
 inline char Upper(char c)
 {
@@ -990,6 +1049,8 @@ struct AnagramTable {
 // would find none either, as it would try only some of the same words. A
 // cache of one entry a slot, made small on first use and grown as dead ends
 // come, up to a bound; a newer dead end takes the place of an older one.
+size_t DeadEndSlots = MEMO_SLOTS;  // test seam: see SetSearchDeadEnds
+
 class DeadEnds {
 public:
     bool Holds(const Counts &left, int blanks, uint64_t hash, uint32_t from) const
@@ -1002,7 +1063,7 @@ public:
 
     void Add(const Counts &left, int blanks, uint64_t hash, uint32_t from)
     {
-        if (added_++ >= slots_.size() && slots_.size() < MEMO_SLOTS)
+        if (added_++ >= slots_.size() && slots_.size() < DeadEndSlots)
             Grow();
         Slot &slot = slots_[hash & (slots_.size() - 1)];
         if (slot.used && slot.blanks == blanks && Same(slot.left, left)) {
@@ -1029,7 +1090,8 @@ private:
     {
         std::vector<Slot> old;
         old.swap(slots_);
-        slots_.resize(old.empty() ? MEMO_FIRST_SLOTS : 2 * old.size());
+        slots_.resize(old.empty() ? std::min<size_t>(MEMO_FIRST_SLOTS, DeadEndSlots)
+                                  : 2 * old.size());
         for (const Slot &slot : old) {
             if (slot.used)
                 slots_[slot.hash & (slots_.size() - 1)] = slot;
@@ -1125,7 +1187,7 @@ public:
         // What a level's words leave depends on the earlier words alone
         // where every slot draws on one run: only there are dead ends kept.
         dead_.clear();
-        if (runs_ == 1)
+        if (runs_ == 1 && DeadEndSlots > 0)
             dead_.resize(slots_);
 
         // Level 0: every candidate of a run's length that fits, ascending
@@ -1257,11 +1319,7 @@ private:
                         end--;
                 }
                 if (leftBlanks == 0) {
-                    for (; q < end; q++) {
-                        uint32_t j = list[q];
-                        next[kept] = j;
-                        kept += FitsExactly(c_.counts[j], left);
-                    }
+                    kept = keepFitting_(list + q, list + end, c_.counts.data(), left, next, kept);
                 } else {
                     for (; q < end; q++) {
                         uint32_t j = list[q];
@@ -1372,6 +1430,7 @@ private:
     std::vector<uint8_t> neededAfter_;
     std::vector<uint32_t> lists_, runAt_, stack_;
     std::vector<DeadEnds> dead_;  // for each level, of the words after it
+    KeepFittingFunction keepFitting_ = KeepFittingFor();
     long lines_ = 0;              // found so far
     bool stopped_ = false;
 };
@@ -1983,6 +2042,11 @@ bool SearchPhrase(const WordList &list, const SearchLetters &letters, const Sear
     query.ranking = options.ranking;
     query.limit = options.limit;
     return RankedPhrase(c, table, query, options, output);
+}
+
+void SetSearchDeadEnds(int most)
+{
+    DeadEndSlots = most < 0 ? MEMO_SLOTS : (size_t)most;
 }
 
 void SetSearchFaults(const SearchFaults &faults)

@@ -396,6 +396,40 @@ TEST(SearchThreads, GoOnAloneWithTheSameLinesWhenAThreadFails)
     }
 }
 
+TEST(SearchDeadEnds, NeverChangeTheLines)
+{
+    // The walk passes over the sets of letters left in which it found no
+    // phrase before: keeping none, one at a time (each in place of the
+    // last), a few or as many as it keeps, the lines are the same, in the
+    // same order. On the bundled list, where long queries meet many.
+    WordList list;
+    std::string error;
+    ASSERT_TRUE(LoadWordList(DATA_DIR "/words.txt", &list, &error)) << error;
+    const struct {
+        const char *letters;
+        int words;
+        std::vector<int> pattern;
+    } cases[] = {
+        {"jovialzebrasky", 5, {}},
+        {"quixoticzebras", 5, {}},
+        {"jovialzebras?y", 4, {}},
+        {"poultryoutwitsants", 6, {3, 3, 3, 3, 3, 3}},
+    };
+    for (const auto &c : cases) {
+        SearchOptions options = Options(c.words, 1, c.pattern);
+        options.threads = 1;
+        SetSearchDeadEnds(0);
+        Found kept = Phrase(list, c.letters, options);
+        for (int most : {1, 4, -1}) {
+            SetSearchDeadEnds(most);
+            EXPECT_EQ(Phrase(list, c.letters, options).lines, kept.lines)
+                << c.letters << " " << most;
+        }
+        SetSearchDeadEnds(-1);
+        EXPECT_FALSE(kept.lines.empty()) << c.letters;
+    }
+}
+
 TEST_P(SearchTest, StopsAtOnceWhenTheOutputSaysSo)
 {
     std::vector<std::string> lines;
