@@ -1964,22 +1964,20 @@ static bool RankedPhrase(const Candidates &c, const AnagramTable &table, const P
     PhraseWalk walk(c, table, output);
     walk.RankInto(&sink);
     if (walk.Prepare(query)) {
+        bool walked = false;
 #if defined(SEARCH_THREADS)
         int workers = Workers(options, query, walk.FirstWords(), RANKED_PARALLEL_FIRST_WORDS);
         if (workers > 0) {
-            parts.clear();
+            std::vector<std::unique_ptr<RankedLines>> shared;
             RankedParallelWalk parallel(c, table, output);
-            parallel.Run(query, workers, &parts);
+            parallel.Run(query, workers, &shared);
+            walked = !shared.empty();
+            if (walked)
+                parts.swap(shared);
         }
 #endif
-        if (parts.empty()) {
-            // The threads failed: all of it on this one.
-            parts.push_back(std::unique_ptr<RankedLines>(new RankedLines(c.Count(), query.limit)));
-            sink.lines = parts[0].get();
+        if (!walked)  // no threads, or they failed: all of it on this one
             walk.Walk(0, walk.FirstWords());
-        } else if (parts.size() == 1 && parts[0].get() == sink.lines) {
-            walk.Walk(0, walk.FirstWords());
-        }
     }
     std::vector<const RankedLines *> view;
     for (const std::unique_ptr<RankedLines> &part : parts)

@@ -317,23 +317,25 @@ TEST(SearchThreads, GiveTheSameLinesInTheSameOrderAsOneThread)
     LettersAndPairs(&list);
     LettersAndPairs(&compiled, true);
     for (const char *letters : {"abcdefghijk", "aabbccdd?", "abcd"}) {
-        SearchOptions one = Options(6), many = Options(6);
-        one.threads = 1;
-        many.threads = 5;
-        Found alone = Phrase(list, letters, one);
-        Found shared = Phrase(list, letters, many);
-        EXPECT_EQ(shared.lines, alone.lines) << letters;
-        EXPECT_EQ(Phrase(compiled, letters, many).lines, alone.lines) << letters;
-        // Ranked, with no word known (fewer words rank higher) and so many
-        // ties, which keep the order one thread finds the lines in.
-        Ranking none;
-        one.ranking = many.ranking = &none;
-        Found ranked = Phrase(list, letters, one);
-        EXPECT_EQ(Sorted(ranked.lines), Sorted(alone.lines)) << letters;
-        EXPECT_EQ(Phrase(list, letters, many).lines, ranked.lines) << letters;
-        many.limit = 1000;
-        ranked.lines.resize(std::min<size_t>(1000, ranked.lines.size()));
-        EXPECT_EQ(Phrase(list, letters, many).lines, ranked.lines) << letters;
+        for (int threads : {2, 5}) {  // one worker beside the caller, or several
+            SearchOptions one = Options(6), many = Options(6);
+            one.threads = 1;
+            many.threads = threads;
+            Found alone = Phrase(list, letters, one);
+            Found shared = Phrase(list, letters, many);
+            EXPECT_EQ(shared.lines, alone.lines) << letters;
+            EXPECT_EQ(Phrase(compiled, letters, many).lines, alone.lines) << letters;
+            // Ranked, with no word known (fewer words rank higher) and so many
+            // ties, which keep the order one thread finds the lines in.
+            Ranking none;
+            one.ranking = many.ranking = &none;
+            Found ranked = Phrase(list, letters, one);
+            EXPECT_EQ(Sorted(ranked.lines), Sorted(alone.lines)) << letters;
+            EXPECT_EQ(Phrase(list, letters, many).lines, ranked.lines) << letters;
+            many.limit = 1000;
+            ranked.lines.resize(std::min<size_t>(1000, ranked.lines.size()));
+            EXPECT_EQ(Phrase(list, letters, many).lines, ranked.lines) << letters;
+        }
     }
 
     // Stopped early, at a few lines or at many, the threads stop too, and
