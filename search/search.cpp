@@ -414,7 +414,7 @@ uint8_t KindOf(const char *text, size_t n)
         return WORD_CONTENT;  // longer than any of them: most words stop here
     auto in = [&](const char *const *words, size_t count) {
         for (size_t k = 0; k < count; k++) {
-            if (strncmp(words[k], text, n) == 0 && words[k][n] == '\0')
+            if (words[k][0] == text[0] && strncmp(words[k], text, n) == 0 && words[k][n] == '\0')
                 return true;
         }
         return false;

@@ -38,6 +38,7 @@
 #define WORD_INDEX_HEADER 192
 #define WORD_INDEX_PADDING 64  // past the last word: a block's load stays inside
 #define WORD_INDEX_NAME "words.index"
+#define WORD_INDEX_DENSE 16  // letters (and blanks) from which most words can take part
 
 // Where each field of the header starts.
 #define INDEX_AT_VERSION 8
@@ -185,20 +186,34 @@ WordCounts ScanWordsWithin(const WordList &list, uint32_t allowed, int blanks, c
         return ScanWords(list, lengthOk, take);
     const IndexView &x = list.index;
     std::vector<uint64_t> hits;  // line << 32 | word
-    ForEachIndexWord(list, allowed, blanks, [&](uint32_t i) {
-        uint32_t start = x.entries[2 * i], end = x.entries[2 * i + 2];
-        if (start < end && end <= x.letterBytes && end - start <= WORD_LENGTH_CAP &&
-            lengthOk[end - start])
+    if (__builtin_popcount(allowed) + blanks >= WORD_INDEX_DENSE) {
+        // Most words can take part: read them in line order, which needs no
+        // sort, rather than by runs of sets.
+        for (uint32_t k = 0; k < x.words; k++) {
+            uint32_t i = x.byLine[k];
+            if (i >= x.words)
+                list.damaged = true;
+            else if (__builtin_popcount(x.masks[i] & ~allowed) <= blanks)
+                hits.push_back((uint64_t)x.entries[2 * i + 1] << 32 | i);
+        }
+    } else {
+        ForEachIndexWord(list, allowed, blanks, [&](uint32_t i) {
             hits.push_back((uint64_t)x.entries[2 * i + 1] << 32 | i);
-        else if (!(start < end && end <= x.letterBytes && end - start <= WORD_LENGTH_CAP))
-            list.damaged = true;
-    });
-    std::sort(hits.begin(), hits.end());
+        });
+        std::sort(hits.begin(), hits.end());
+    }
     WordChunk chunk;
     chunk.count = 0;
     for (size_t h = 0; h < hits.size(); h++) {
         uint32_t i = (uint32_t)hits[h];
-        uint32_t start = x.entries[2 * i], n = x.entries[2 * i + 2] - start;
+        uint32_t start = x.entries[2 * i], end = x.entries[2 * i + 2];
+        if (!(start < end && end <= x.letterBytes && end - start <= WORD_LENGTH_CAP)) {
+            list.damaged = true;
+            continue;
+        }
+        if (!lengthOk[end - start])
+            continue;
+        uint32_t n = end - start;
         uint32_t mask;
         if (!LettersOf(list.text + start, n, &mask) || mask != x.masks[i]) {
             list.damaged = true;
