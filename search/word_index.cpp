@@ -2,7 +2,9 @@
 #include "search/word_index.h"
 
 #include <string.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <time.h>
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -49,6 +51,17 @@ double GetDouble(const char *p)
 
 }  // namespace
 
+#ifndef _WIN32
+void FromStat(const struct stat &info, FileIdentity *out)
+{
+    out->device = (uint64_t)info.st_dev;
+    out->file = (uint64_t)info.st_ino;
+    out->size = (uint64_t)info.st_size;
+    out->modified = (int64_t)info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec;
+    out->changed = (int64_t)info.st_ctim.tv_sec * 1000000000 + info.st_ctim.tv_nsec;
+}
+#endif
+
 bool FileIdentity::operator==(const FileIdentity &other) const
 {
     return device == other.device && file == other.file && size == other.size &&
@@ -75,11 +88,26 @@ bool IdentityOf(int fd, FileIdentity *out)
     struct stat info;
     if (fstat(fd, &info) != 0)
         return false;
-    out->device = (uint64_t)info.st_dev;
-    out->file = (uint64_t)info.st_ino;
-    out->size = (uint64_t)info.st_size;
-    out->modified = (int64_t)info.st_mtim.tv_sec * 1000000000 + info.st_mtim.tv_nsec;
-    out->changed = (int64_t)info.st_ctim.tv_sec * 1000000000 + info.st_ctim.tv_nsec;
+    FromStat(info, out);
+    return true;
+#endif
+}
+
+bool IdentityOfPath(const char *path, FileIdentity *out)
+{
+#ifdef _WIN32
+    int fd = open(path, O_RDONLY | O_BINARY);
+    if (fd < 0)
+        return false;
+    bool known = IdentityOf(fd, out);
+    close(fd);
+    return known;
+#else
+    // One call, with no file opened: this is asked at every search's start.
+    struct stat info;
+    if (stat(path, &info) != 0)
+        return false;
+    FromStat(info, out);
     return true;
 #endif
 }

@@ -86,6 +86,9 @@ struct FileIdentity {
 // The identity of the open file fd; false when the system gives none.
 bool IdentityOf(int fd, FileIdentity *out);
 
+// The identity of the file at path; false when it has none or is not there.
+bool IdentityOfPath(const char *path, FileIdentity *out);
+
 // Now, on the clock and in the units of FileIdentity's times.
 int64_t FileClockNow();
 
@@ -186,6 +189,12 @@ WordCounts ScanWordsWithin(const WordList &list, uint32_t allowed, int blanks, c
         return ScanWords(list, lengthOk, take);
     const IndexView &x = list.index;
     std::vector<uint64_t> hits;  // line << 32 | word
+    // Words of a length not asked for are passed over before they are
+    // sorted or read (a damaged place is kept, to be told below).
+    auto LengthOk = [&](uint32_t i) {
+        uint32_t start = x.entries[2 * i], end = x.entries[2 * i + 2];
+        return end <= start || end - start > WORD_LENGTH_CAP || lengthOk[end - start];
+    };
     if (__builtin_popcount(allowed) + blanks >= WORD_INDEX_DENSE) {
         // Most words can take part: read them in line order, which needs no
         // sort, rather than by runs of sets.
@@ -193,12 +202,13 @@ WordCounts ScanWordsWithin(const WordList &list, uint32_t allowed, int blanks, c
             uint32_t i = x.byLine[k];
             if (i >= x.words)
                 list.damaged = true;
-            else if (__builtin_popcount(x.masks[i] & ~allowed) <= blanks)
+            else if (__builtin_popcount(x.masks[i] & ~allowed) <= blanks && LengthOk(i))
                 hits.push_back((uint64_t)x.entries[2 * i + 1] << 32 | i);
         }
     } else {
         ForEachIndexWord(list, allowed, blanks, [&](uint32_t i) {
-            hits.push_back((uint64_t)x.entries[2 * i + 1] << 32 | i);
+            if (LengthOk(i))
+                hits.push_back((uint64_t)x.entries[2 * i + 1] << 32 | i);
         });
         std::sort(hits.begin(), hits.end());
     }

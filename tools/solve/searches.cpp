@@ -227,25 +227,14 @@ bool OpenIndexBeside(const std::string &textPath, WordList *list)
                                 ? std::string(WORD_INDEX_NAME)
                                 : textPath.substr(0, slash + 1) + WORD_INDEX_NAME;
     std::string error;
-    if (!Exists(indexPath))
-        return false;
+    errno = 0;  // a damaged index leaves it as it was
     bool ok = LoadWordList(indexPath.c_str(), list, &error);
-    if (!ok)
+    if (!ok && errno != ENOENT)  // no index there is no news
         fprintf(stderr, TOOL ": %s: %s; %s is read instead\n", indexPath.c_str(), error.c_str(),
                 textPath.c_str());
     FileIdentity recorded, now;
-    if (ok && list->indexed && IndexSource(*list, &recorded)) {
-#ifdef _WIN32
-        int fd = open(textPath.c_str(), O_RDONLY | O_BINARY);
-#else
-        int fd = open(textPath.c_str(), O_RDONLY | O_NONBLOCK);
-#endif
-        ok = fd >= 0 && IdentityOf(fd, &now) && now == recorded;
-        if (fd >= 0)
-            close(fd);
-    } else {
-        ok = false;
-    }
+    ok = ok && list->indexed && IndexSource(*list, &recorded) &&
+         IdentityOfPath(textPath.c_str(), &now) && now == recorded;
     if (!ok) {
         list->~WordList();
         new (list) WordList();
