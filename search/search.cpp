@@ -1291,7 +1291,9 @@ private:
 
             // Letters left that an earlier word left too, and found no
             // phrase for from a word no later than this one: none here.
-            DeadEnds *dead = after >= MEMO_LEAST_WORDS && !dead_.empty() ? &dead_[d] : nullptr;
+            // (Not after the first word, whose letters left seldom repeat.)
+            DeadEnds *dead =
+                d > 0 && after >= MEMO_LEAST_WORDS && !dead_.empty() ? &dead_[d] : nullptr;
             if (dead != nullptr && dead->Holds(left, leftBlanks, leftHash, i))
                 continue;
 
