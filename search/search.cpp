@@ -46,7 +46,7 @@
 #define PREFETCH_LINES 8          // lines asked for ahead of their writing
 #define MEMO_LEAST_WORDS 2        // dead ends are kept for this many words to come or more
 #define MEMO_FIRST_SLOTS 256      // and at first
-#define MEMO_SLOTS 4096           // dead ends kept at most for each level (a power of two)
+#define MEMO_SLOTS 8192           // dead ends a walk keeps at most, all levels' (a power of two)
 
 namespace {
 
@@ -1044,62 +1044,82 @@ struct AnagramTable {
     }
 };
 
-// Sets of letters left, each with the earliest candidate from which a walk
-// of the words still to come found no phrase in them: from any later one it
-// would find none either, as it would try only some of the same words. A
-// cache of one entry a slot, made small on first use and grown as dead ends
-// come, up to a bound; a newer dead end takes the place of an older one.
+// Sets of letters left at a level, each with the earliest candidate from
+// which a walk of the words still to come found no phrase in them: from any
+// later one it would find none either, as it would try only some of the same
+// words. One cache for all levels of a walk, of one entry a slot, made small
+// on first use and grown as dead ends come, up to a bound; a newer dead end
+// takes the place of an older one.
 size_t DeadEndSlots = MEMO_SLOTS;  // test seam: see SetSearchDeadEnds
 
 class DeadEnds {
 public:
-    bool Holds(const Counts &left, int blanks, uint64_t hash, uint32_t from) const
+    bool Holds(const Counts &left, int blanks, int level, uint64_t hash, uint32_t from) const
     {
         if (slots_.empty())
             return false;
-        const Slot &slot = slots_[hash & (slots_.size() - 1)];
-        return slot.used && slot.blanks == blanks && slot.from <= from && Same(slot.left, left);
+        const Counts &slot = slots_[Place(hash, level)];
+        return SameSet(slot, Key(left, blanks, level, 0)) && From(slot) <= from;
     }
 
-    void Add(const Counts &left, int blanks, uint64_t hash, uint32_t from)
+    void Add(const Counts &left, int blanks, int level, uint64_t hash, uint32_t from)
     {
         if (added_++ >= slots_.size() && slots_.size() < DeadEndSlots)
             Grow();
-        Slot &slot = slots_[hash & (slots_.size() - 1)];
-        if (slot.used && slot.blanks == blanks && Same(slot.left, left)) {
-            slot.from = std::min(slot.from, from);
-            return;
-        }
-        slot.left = left;
-        slot.hash = hash;
-        slot.from = from;
-        slot.blanks = (uint8_t)blanks;
-        slot.used = true;
+        Counts &slot = slots_[Place(hash, level)];
+        Counts key = Key(left, blanks, level, from);
+        if (!SameSet(slot, key) || From(slot) > from)
+            slot = key;
     }
 
 private:
-    struct Slot {
-        Counts left;
-        uint64_t hash;
+    // A slot is the letters left, and in the bytes after the 26 letters the
+    // blanks left (plus one, so that an empty slot is no set's), the level
+    // and the earliest candidate: 32 bytes in all.
+    enum { KEY_BLANKS = SEARCH_ALPHABET, KEY_LEVEL, KEY_FROM };
+
+    static Counts Key(const Counts &left, int blanks, int level, uint32_t from)
+    {
+        Counts key = left;
+        key.n[KEY_BLANKS] = (uint8_t)(blanks + 1);
+        key.n[KEY_LEVEL] = (uint8_t)level;
+        memcpy(key.n + KEY_FROM, &from, sizeof from);
+        return key;
+    }
+
+    static uint32_t From(const Counts &key)
+    {
         uint32_t from;
-        uint8_t blanks;
-        bool used = false;
-    };
+        memcpy(&from, key.n + KEY_FROM, sizeof from);
+        return from;
+    }
+
+    static bool SameSet(const Counts &a, const Counts &b)
+    {
+        return memcmp(a.n, b.n, KEY_FROM) == 0;
+    }
+
+    size_t Place(uint64_t hash, int level) const
+    {
+        return (hash ^ (uint64_t)level * LETTER_KEYS[0]) & (slots_.size() - 1);
+    }
 
     void Grow()
     {
-        std::vector<Slot> old;
+        std::vector<Counts> old;
         old.swap(slots_);
-        slots_.resize(old.empty() ? std::min<size_t>(MEMO_FIRST_SLOTS, DeadEndSlots)
-                                  : 2 * old.size());
-        for (const Slot &slot : old) {
-            if (slot.used)
-                slots_[slot.hash & (slots_.size() - 1)] = slot;
+        Counts empty;
+        memset(&empty, 0, sizeof empty);
+        slots_.assign(
+            old.empty() ? std::min<size_t>(MEMO_FIRST_SLOTS, DeadEndSlots) : 2 * old.size(), empty);
+        for (const Counts &slot : old) {
+            if (slot.n[KEY_BLANKS] != 0)
+                slots_[Place(HashOf(slot), slot.n[KEY_LEVEL])] = slot;
         }
         added_ = 0;
     }
 
-    std::vector<Slot> slots_;
+    std::vector<Counts> slots_;
     size_t added_ = 0;  // since the cache last grew
 };
 
@@ -1186,9 +1206,7 @@ public:
         stack_.assign(slots_ + 1, 0);
         // What a level's words leave depends on the earlier words alone
         // where every slot draws on one run: only there are dead ends kept.
-        dead_.clear();
-        if (runs_ == 1 && DeadEndSlots > 0)
-            dead_.resize(slots_);
+        keepDead_ = runs_ == 1 && DeadEndSlots > 0;
 
         // Level 0: every candidate of a run's length that fits, ascending
         // (a fixed word may have taken letters that the filter allowed).
@@ -1292,9 +1310,8 @@ private:
             // Letters left that an earlier word left too, and found no
             // phrase for from a word no later than this one: none here.
             // (Not after the first word, whose letters left seldom repeat.)
-            DeadEnds *dead =
-                d > 0 && after >= MEMO_LEAST_WORDS && !dead_.empty() ? &dead_[d] : nullptr;
-            if (dead != nullptr && dead->Holds(left, leftBlanks, leftHash, i))
+            bool dead = keepDead_ && d > 0 && after >= MEMO_LEAST_WORDS;
+            if (dead && dead_.Holds(left, leftBlanks, d, leftHash, i))
                 continue;
 
             // The next level: what still fits, from this word on in its own run.
@@ -1337,8 +1354,8 @@ private:
             long before = lines_;
             if (!Level(d + 1, left, leftRest, leftBlanks, leftHash))
                 return false;
-            if (dead != nullptr && lines_ == before)
-                dead->Add(left, leftBlanks, leftHash, i);
+            if (dead && lines_ == before)
+                dead_.Add(left, leftBlanks, d, leftHash, i);
         }
         return true;
     }
@@ -1431,7 +1448,8 @@ private:
     std::vector<int> runLength_, slotRun_, previousSame_;
     std::vector<uint8_t> neededAfter_;
     std::vector<uint32_t> lists_, runAt_, stack_;
-    std::vector<DeadEnds> dead_;  // for each level, of the words after it
+    DeadEnds dead_;  // of the words after each level
+    bool keepDead_ = false;
     KeepFittingFunction keepFitting_ = KeepFittingFor();
     long lines_ = 0;              // found so far
     bool stopped_ = false;

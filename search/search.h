@@ -127,9 +127,9 @@ struct SearchFaults {
 };
 void SetSearchFaults(const SearchFaults &faults);
 
-// Test seam: the most sets of letters left that a walk keeps for each level
-// as holding no phrase (a power of two; 0 keeps none), in place of its own
-// bound, which -1 restores. Set it while no search runs.
+// Test seam: the most sets of letters left that a walk keeps as holding no
+// phrase (a power of two; 0 keeps none), in place of its own bound, which
+// -1 restores. Set it while no search runs.
 void SetSearchDeadEnds(int most);
 
 #endif
