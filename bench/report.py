@@ -270,7 +270,7 @@ def search_rows(table, times, search, cpu=None):
                       (peer_flags[faster] % check["words"], runs_note(faster),
                        "".join("; " + n for n in notes)),
                       time_text(peers[faster]), peers[faster] / ours,
-                      "≥ 10× (Un-Muddle faster)", peers[faster] / ours >= 10.0)
+                      "≥ 20× (Un-Muddle faster)", peers[faster] / ours >= 20.0)
         # Both through taskset, so that both pay for its start.
         one, every = times.get("search-%s-one" % name), times.get("search-%s-all" % name)
         if one is not None and every is not None:
@@ -296,17 +296,34 @@ def search_rows(table, times, search, cpu=None):
                   "the printing (`UNMUDDLE_TIMINGS` output)", time_text(deep["output"]), None,
                   "≤ the printing + 50 ms; status 3",
                   over <= deep["output"] + 0.05 and set(deep["statuses"]) == {3})
+    # The start-up targets are judged on the whole-process rounds, taken in
+    # turns with the empty program many times (the search rows' are fewer).
+    start_empty = times.get("empty")
+    jumble = times.get("start-jumble")
+    if jumble is not None:
+        table.add("Jumble's final answer, ranked: `unmuddle-solve --phrase facthemusice "
+                  "--pattern 4,3,5` (whole process, the list found in its folder: its index; "
+                  "the rounds of the empty program above)", time_text(jumble),
+                  "empty static C++ program", time_text(start_empty), jumble / start_empty,
+                  "≤ 1.3×", jumble / start_empty <= 1.3)
     jumble = times["search-jumble"]
     table.add("Jumble's final answer, ranked: `unmuddle-solve --phrase facthemusice "
-              "--pattern 4,3,5` (whole process)", time_text(jumble) + cpu_text("jumble"),
-              "empty static C++ program", time_text(empty), jumble / empty, "≤ 2×", jumble / empty <= 2.0)
+              "--pattern 4,3,5` (whole process, as the search rows)",
+              time_text(jumble) + cpu_text("jumble"),
+              "empty static C++ program", time_text(empty), jumble / empty)
     call = times["search-jumble-call"]
     table.add("The whole jumble: `unmuddle-solve --pattern 4,3,5 --jumble` with four words "
               "(whole process)", time_text(call) + cpu_text("jumble-call"),
               "empty static C++ program", time_text(empty), call / empty, "≤ 2.5×", call / empty <= 2.5)
+    startup = times.get("start-qz")
+    if startup is not None:
+        table.add("List start-up: `unmuddle-solve --within qz` (next to nothing found; the "
+                  "list found in its folder: its index; the rounds of the empty program above)",
+                  time_text(startup), "empty static C++ program", time_text(start_empty),
+                  startup / start_empty, "≤ 1.15×", startup / start_empty <= 1.15)
     startup = times["search-startup"]
-    table.add("List start-up: `unmuddle-solve --within qz` (the whole list read, next to "
-              "nothing found)", time_text(startup) + cpu_text("startup"),
+    table.add("List start-up: `unmuddle-solve --within qz` (as the search rows)",
+              time_text(startup) + cpu_text("startup"),
               "empty static C++ program", time_text(empty), startup / empty)
     big, small = search["rss"]["big"], search["rss"]["small"]
     table.add("Peak RSS, `--phrase %s --words %d` (%s lines, streamed)" %

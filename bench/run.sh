@@ -170,6 +170,10 @@ commands=(
   solve-four "$build/bin/unmuddle-solve tea pots least danger"
   an "/usr/games/an -l 1 -d $peer_words danger"
   wordplay "/usr/games/wordplay danger -sid1 -f $peer_words"
+  # The searches' start-up, among the many short rounds of the empty program:
+  # run in the data folder, they find words.txt there, and read words.index.
+  start-qz "$build/bin/unmuddle-solve --within qz"
+  start-jumble "$build/bin/unmuddle-solve --phrase facthemusice --pattern 4,3,5"
 )
 # The same solver linked dynamically, where the build has it (not sanitized).
 [[ -x $benchbin/bench_solve_dynamic ]] &&
