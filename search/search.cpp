@@ -293,6 +293,8 @@ public:
                 found = _mm_or_si128(found, _mm_cmpeq_epi8(v, given_[k]));
             return BitsUpToThree(~(unsigned)_mm_movemask_epi8(found) & ((1u << n) - 1));
         }
+#else
+        (void)end;  // the table reads no byte past the word
 #endif
         int missing = 0;
         for (int i = 0; i < n; i++)
