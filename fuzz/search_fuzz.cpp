@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "search_query.h"
 #include "search/search.h"
 #include "search/search_reference.h"
 
@@ -117,16 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string text((const char *)data, (size_t)(end - data));
 
     SearchOptions options;
-    size_t skip = 0;
-    if (!letterLine.empty() && letterLine[0] >= '1' && letterLine[0] <= '4') {
-        options.maxWords = letterLine[0] - '0';
-        skip = 1;
-        if (letterLine.size() > 1 && letterLine[1] >= '1' && letterLine[1] <= '9') {
-            options.minLength = letterLine[1] - '0';
-            skip = 2;
-        }
-    }
-    std::string letterText = letterLine.substr(skip).c_str();  // the query ends at a NUL
+    std::string letterText = ReadQueryLine(letterLine, &options);
     SearchLetters q;
     unsigned char bad;
     if (ParseLetters(letterText.c_str(), &q, &bad) != LETTERS_OK)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "search_query.h"
 #include "search/search.h"
 #include "search/word_index.h"
 
@@ -102,16 +103,7 @@ void FuzzTextList(const uint8_t *data, const uint8_t *end)
     const uint8_t *textAt = newline != nullptr ? newline + 1 : end;
     std::string letterLine(data, newline != nullptr ? newline : end);
     SearchOptions options;
-    size_t skip = 0;
-    if (!letterLine.empty() && letterLine[0] >= '1' && letterLine[0] <= '4') {
-        options.maxWords = letterLine[0] - '0';
-        skip = 1;
-        if (letterLine.size() > 1 && letterLine[1] >= '1' && letterLine[1] <= '9') {
-            options.minLength = letterLine[1] - '0';
-            skip = 2;
-        }
-    }
-    std::string letters = letterLine.substr(skip).c_str();  // the query ends at a NUL
+    std::string letters = ReadQueryLine(letterLine, &options);
 
     WordList text, index;
     WordListFromText(std::string(textAt, end), &text);
