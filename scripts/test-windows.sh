@@ -79,7 +79,11 @@ phase_done build "$zip $msi"
 
 log=$(mktemp)
 set +e
-"${run_tests[@]}" -j "$(nproc)" 2>&1 | tee "$log"
+# Now and then a program started under Wine among many others ends at once,
+# with no output at all (seen at 0.03 s, in a different test each time, and
+# passing when run again), so a failed test is run once more: one that fails
+# twice is a failure.
+"${run_tests[@]}" -j "$(nproc)" --repeat until-pass:2 2>&1 | tee "$log"
 tests_status=${PIPESTATUS[0]}
 set -e
 result=$(grep -E '^[0-9]+% tests passed' "$log" || echo "no test result")
