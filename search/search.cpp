@@ -1453,7 +1453,7 @@ private:
     DeadEnds dead_;  // of the words after each level
     bool keepDead_ = false;
     KeepFittingFunction keepFitting_ = KeepFittingFor();
-    long lines_ = 0;              // found so far
+    long lines_ = 0;  // found so far
     bool stopped_ = false;
 };
 

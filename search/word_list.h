@@ -45,9 +45,9 @@ struct WordList {
     bool indexed = false;        // an index: `index` says where its words are
     IndexView index;
     mutable bool damaged = false;  // an index word read was found damaged
-    void *mapping = nullptr;     // what LoadWordList mapped, to unmap
-    size_t mappedSize = 0;       // its bytes
-    std::string owned;           // the bytes, when they were read or given
+    void *mapping = nullptr;       // what LoadWordList mapped, to unmap
+    size_t mappedSize = 0;         // its bytes
+    std::string owned;             // the bytes, when they were read or given
 
     WordList() = default;
     WordList(const WordList &) = delete;
