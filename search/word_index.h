@@ -192,8 +192,8 @@ WordCounts ScanWordsWithin(const WordList &list, uint32_t allowed, int blanks, c
     // Words of a length not asked for are passed over before they are
     // sorted or read (a damaged place is kept, to be told below).
     auto LengthOk = [&](uint32_t i) {
-        uint32_t start = x.entries[2 * i], end = x.entries[2 * i + 2];
-        return end <= start || end - start > WORD_LENGTH_CAP || lengthOk[end - start];
+        uint32_t start, n;
+        return !IndexPlace(x, i, &start, &n) || lengthOk[n];
     };
     if (__builtin_popcount(allowed) + blanks >= WORD_INDEX_DENSE) {
         // Most words can take part: read them in line order, which needs no
@@ -216,15 +216,11 @@ WordCounts ScanWordsWithin(const WordList &list, uint32_t allowed, int blanks, c
     chunk.count = 0;
     for (size_t h = 0; h < hits.size(); h++) {
         uint32_t i = (uint32_t)hits[h];
-        uint32_t start = x.entries[2 * i], end = x.entries[2 * i + 2];
-        if (!(start < end && end <= x.letterBytes && end - start <= WORD_LENGTH_CAP)) {
+        uint32_t start, n, mask;
+        if (!IndexPlace(x, i, &start, &n)) {
             list.damaged = true;
             continue;
         }
-        if (!lengthOk[end - start])
-            continue;
-        uint32_t n = end - start;
-        uint32_t mask;
         if (!LettersOf(list.text + start, n, &mask) || mask != x.masks[i]) {
             list.damaged = true;
             continue;

@@ -248,6 +248,18 @@ inline WordCounts IndexCounts(const WordList &list)
     return counts;
 }
 
+// Where word i of an index lies among its letters: false when its place
+// is damaged (empty, past the letters, or longer than any word).
+inline bool IndexPlace(const IndexView &x, uint32_t i, uint32_t *start, uint32_t *n)
+{
+    uint32_t from = x.entries[2 * i], end = x.entries[2 * i + 2];
+    if (from >= end || end > x.letterBytes || end - from > WORD_LENGTH_CAP)
+        return false;
+    *start = from;
+    *n = end - from;
+    return true;
+}
+
 // An index's words handed out as ScanWords hands out a text's, in line
 // order; a word whose place is damaged is passed over.
 template <typename Take>
@@ -262,16 +274,16 @@ WordCounts ScanIndexWords(const WordList &list, const bool *lengthOk, Take take)
             list.damaged = true;
             continue;
         }
-        uint32_t start = x.entries[2 * i], end = x.entries[2 * i + 2];
-        if (start >= end || end > x.letterBytes || end - start > WORD_LENGTH_CAP) {
+        uint32_t start, n;
+        if (!IndexPlace(x, i, &start, &n)) {
             list.damaged = true;
             continue;
         }
         chunk.start[chunk.count] = start;
         chunk.line[chunk.count] = x.entries[2 * i + 1];
         chunk.frequency[chunk.count] = x.counts != nullptr ? x.counts[i] : 0;
-        chunk.length[chunk.count] = (uint8_t)(end - start);
-        chunk.count += lengthOk[end - start];
+        chunk.length[chunk.count] = (uint8_t)n;
+        chunk.count += lengthOk[n];
         if (chunk.count >= WORD_CHUNK) {
             take(chunk);
             chunk.count = 0;

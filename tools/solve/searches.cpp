@@ -17,8 +17,6 @@
 #include <windows.h>
 #endif
 
-#include <fcntl.h>
-
 #include <chrono>
 #include <new>
 #include <numeric>
