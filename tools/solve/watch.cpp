@@ -101,7 +101,8 @@ struct timespec Span(long long us)
     return span;
 }
 
-// The watch's timer, made at the first search that needs it. A timer of
+// The watch's timer, made at the first search that needs it, for the
+// thread that made it (every search starts on the same one). A timer of
 // its own, with a real-time signal, leaves alone an alarm that a caller
 // set before starting the program (a watchdog, say).
 bool ArmTimer(long long firstUs, long long everyUs)
@@ -117,8 +118,16 @@ bool ArmTimer(long long firstUs, long long everyUs)
         action.sa_flags = SA_RESTART;
         struct sigevent event;
         memset(&event, 0, sizeof event);
-        event.sigev_notify = SIGEV_SIGNAL;
         event.sigev_signo = SIGRTMIN;
+#ifdef __linux__
+        // To this thread alone: a signal for the process may land on any
+        // search worker, and two workers' ticks would then race on the
+        // line shown.
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event._sigev_un._tid = gettid();  // glibc names it no other way
+#else
+        event.sigev_notify = SIGEV_SIGNAL;
+#endif
         made = sigaction(SIGRTMIN, &action, nullptr) == 0 &&
                timer_create(CLOCK_MONOTONIC, &event, &timer) == 0;
         if (!made)
