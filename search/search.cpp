@@ -18,6 +18,9 @@
 #include <numeric>
 #include <system_error>
 #include <thread>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 #if defined(SEARCH_SSE2)
 #include <immintrin.h>
 // glibc's header is C, whose _Bool clang's C++ does not take.
@@ -34,6 +37,9 @@
 #define PARALLEL_WORKERS 6               // threads at most, besides the one that writes
 #define PARALLEL_FIRST_WORDS 700         // first words that repay threads, in today's order
 #define RANKED_PARALLEL_FIRST_WORDS 400  // and ranked, where no thread waits for another
+#define RANKED_GROW_MS 50                // a ranked walk this long takes every core
+#define SHARED_WRITE_LINES 65536         // ranked lines that repay threads to put them into words
+#define WRITE_BATCH 4096                 // lines put into words at a time, by one thread
 #define BLOCKS_PER_WORKER 8              // runs of first words shared out, for each thread
 #define BLOCK_BUFFER 65536               // a run's lines kept while earlier runs are written
 #define BLOCK_WINDOW 2                   // runs walked ahead of the one written, for each thread
@@ -951,26 +957,39 @@ public:
         return n;
     }
 
-    // Writes the lines best first, the best `limit` of them (all for -1);
-    // false when the output stopped it.
-    bool Write(const std::vector<const RankedLines *> &parts, long limit,
-               const SearchOutput &output)
+    // Puts the line of keys[k] into words, as it is written, into line
+    // (LINE_SIZE + TEXT_PADDING bytes); returns its size, and its cost in
+    // *cost. The lines come in cost order, spread over the memory they were
+    // kept in, so the line PREFETCH_LINES on is asked for now.
+    size_t Render(const std::vector<const RankedLines *> &parts,
+                  const std::vector<RankedLines::Key> &keys, size_t k, char *line, uint32_t *cost)
     {
-        std::vector<RankedLines::Key> keys =
-            RankedLines::Sorted(parts, limit > 0 ? (size_t)limit : 0);
+        if (k + PREFETCH_LINES < keys.size())
+            parts[keys[k + PREFETCH_LINES].part]->Prefetch(keys[k + PREFETCH_LINES]);
+        const RankedLines &part = *parts[keys[k].part];
         uint32_t words[SEARCH_MAX_LETTERS + 1];
+        *cost = part.Cost(keys[k]);
+        int n = part.Words(keys[k], words);
+        Arrange(words, n, *cost);
+        return RenderLine(c_, words, n, given_, blanks_, line);
+    }
+
+    // Hands one line to the output; false when it said stop.
+    static bool Put(const SearchOutput &output, const char *line, size_t size, uint32_t cost)
+    {
+        return output.ranked != nullptr ? output.ranked(output.context, line, size, cost)
+                                        : output.line(output.context, line, size);
+    }
+
+    // Writes the lines of keys, in order; false when the output stopped it.
+    bool Write(const std::vector<const RankedLines *> &parts,
+               const std::vector<RankedLines::Key> &keys, const SearchOutput &output)
+    {
         char line[LINE_SIZE + TEXT_PADDING];
         for (size_t k = 0; k < keys.size(); k++) {
-            if (k + PREFETCH_LINES < keys.size())
-                parts[keys[k + PREFETCH_LINES].part]->Prefetch(keys[k + PREFETCH_LINES]);
-            const RankedLines &part = *parts[keys[k].part];
-            uint32_t cost = part.Cost(keys[k]);
-            int n = part.Words(keys[k], words);
-            Arrange(words, n, cost);
-            size_t size = RenderLine(c_, words, n, given_, blanks_, line);
-            bool going = output.ranked != nullptr ? output.ranked(output.context, line, size, cost)
-                                                  : output.line(output.context, line, size);
-            if (!going)
+            uint32_t cost;
+            size_t size = Render(parts, keys, k, line, &cost);
+            if (!Put(output, line, size, cost))
                 return false;
         }
         return true;
@@ -1459,7 +1478,20 @@ private:
 
 #if defined(SEARCH_THREADS)
 
-SearchFaults Faults;  // test seam: see SetSearchFaults
+SearchFaults Faults;          // test seam: see SetSearchFaults
+int GrowMs = RANKED_GROW_MS;  // test seam: see SetSearchGrowth
+
+// The cores this process may run on: a program held to one core by
+// `taskset` or a container's limit gains nothing from threads.
+int Cores()
+{
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1, (int)std::thread::hardware_concurrency());
+}
 
 // Starts a thread for work, or throws std::system_error as the system does
 // when it has no thread to give (or the test seam says so).
@@ -1706,9 +1738,10 @@ public:
     {
     }
 
-    // Walks into one RankedLines a thread, in parts; leaves parts empty on a
-    // failure.
-    void Run(const PhraseQuery &query, int workers,
+    // Walks into one RankedLines a thread, in parts, with `workers` threads,
+    // and up to `most` once it has run RANKED_GROW_MS with much still to
+    // walk; leaves parts empty on a failure.
+    void Run(const PhraseQuery &query, int workers, int most,
              std::vector<std::unique_ptr<RankedLines>> *parts)
     {
         SearchOutput quiet = {nullptr, nullptr, nullptr};
@@ -1723,24 +1756,36 @@ public:
         }
         firstWords_ = first.FirstWords();
         // A line keeps its run's number in 16 bits.
-        blocks_ =
-            std::min<uint32_t>({firstWords_, (uint32_t)(workers * BLOCKS_PER_WORKER), 0xFFFFu});
-        for (int k = 0; k < workers; k++)
-            parts->push_back(
-                std::unique_ptr<RankedLines>(new RankedLines(c_.Count(), query.limit)));
+        blocks_ = std::min<uint32_t>({firstWords_, (uint32_t)(most * BLOCKS_PER_WORKER), 0xFFFFu});
         std::vector<std::thread> pool;
         try {
-            for (int k = 0; k < workers; k++) {
-                RankedLines *into = (*parts)[k].get();
-                StartThread(&pool, [this, &query, into] { Work(query, into); });
-            }
+            for (int k = 0; k < workers; k++)
+                Add(query, &pool, parts);
         } catch (const std::system_error &) {
             failed_ = true;
         }
         {
             std::unique_lock<std::mutex> hold(lock_);
+            auto began = std::chrono::steady_clock::now();
+            bool grown = most <= workers;
             while (finished_ < (int)pool.size()) {
-                changed_.wait_for(hold, std::chrono::milliseconds(100));
+                changed_.wait_for(hold, std::chrono::milliseconds(grown ? 100 : GrowMs));
+                // A long walk with a quarter of it or more still to hand out:
+                // the more threads are worth their start. One that will not
+                // start leaves the others to it.
+                if (!grown &&
+                    std::chrono::steady_clock::now() - began >= std::chrono::milliseconds(GrowMs)) {
+                    grown = true;
+                    hold.unlock();
+                    try {
+                        while ((int)pool.size() < most && !failed_ &&
+                               next_.load() < blocks_ - blocks_ / 4)
+                            Add(query, &pool, parts);
+                    } catch (const std::system_error &) {
+                    }
+                    hold.lock();
+                    continue;
+                }
                 if (output_.progress != nullptr) {
                     uint32_t taken = std::min<uint32_t>(next_.load(), blocks_);
                     hold.unlock();
@@ -1758,6 +1803,15 @@ public:
 
 private:
     uint32_t Start(uint32_t b) const { return (uint32_t)((uint64_t)firstWords_ * b / blocks_); }
+
+    // One more thread, with its own lines.
+    void Add(const PhraseQuery &query, std::vector<std::thread> *pool,
+             std::vector<std::unique_ptr<RankedLines>> *parts)
+    {
+        parts->push_back(std::unique_ptr<RankedLines>(new RankedLines(c_.Count(), query.limit)));
+        RankedLines *into = parts->back().get();
+        StartThread(pool, [this, &query, into] { Work(query, into); });
+    }
 
     void Work(const PhraseQuery &query, RankedLines *into)
     {
@@ -1794,6 +1848,168 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     int finished_ = 0;
+};
+
+// A ranked search's many lines written with threads: putting each line into
+// words (its words found, arranged and spelt out) costs far more than
+// writing it, so threads do that in batches, and the calling thread writes
+// the batches in order. At most a window of batches waits to be written, so
+// memory stays bounded. A batch that no thread has taken, or whose thread
+// failed, the caller puts into words itself, so the lines are the same
+// whatever fails.
+class SharedRankedWrite {
+public:
+    SharedRankedWrite(const Candidates &c, const PhraseQuery &query,
+                      const std::vector<const RankedLines *> &parts,
+                      const std::vector<RankedLines::Key> &keys, const SearchOutput &output)
+        : c_(c), query_(query), parts_(parts), keys_(keys), output_(output),
+          batches_((keys.size() + WRITE_BATCH - 1) / WRITE_BATCH)
+    {
+    }
+
+    // false when the output stopped it.
+    bool Run(int workers)
+    {
+        window_ = (uint32_t)workers + 2;
+        std::vector<std::thread> pool;
+        try {
+            for (int k = 0; k < workers; k++)
+                StartThread(&pool, [this] { Work(); });
+        } catch (const std::system_error &) {
+            // The threads that started, and this one, do it all.
+        }
+        KnownPhrases known(c_, query_);
+        RankedWriter writer(c_, query_, &known);
+        bool going = true;
+        for (uint32_t b = 0; b < batches_.size() && going; b++) {
+            Batch &batch = batches_[b];
+            bool mine = false;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                for (;;) {
+                    uint32_t free = b;
+                    if (batch.state == BATCH_FAILED || next_.compare_exchange_strong(free, b + 1)) {
+                        mine = true;
+                        break;
+                    }
+                    if (batch.state == BATCH_DONE)
+                        break;
+                    waiting_ = true;
+                    done_.wait(hold);
+                    waiting_ = false;
+                }
+            }
+            if (mine)
+                Render(writer, b, nullptr);
+            size_t from = 0;
+            for (size_t k = 0; k < batch.ends.size() && going; k++) {
+                going = RankedWriter::Put(output_, batch.text.data() + from, batch.ends[k] - from,
+                                          batch.costs[k]);
+                from = batch.ends[k];
+            }
+            Batch done;
+            std::lock_guard<std::mutex> hold(lock_);
+            std::swap(batch, done);  // its memory freed
+            written_ = b + 1;
+            if (ahead_ > 0)  // a wake-up is a system call: only for a thread that waits
+                moved_.notify_all();
+        }
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stop_ = true;
+            moved_.notify_all();
+        }
+        for (std::thread &t : pool)
+            t.join();
+        return going;
+    }
+
+private:
+    enum { BATCH_WAITING, BATCH_DONE, BATCH_FAILED };
+
+    struct Batch {
+        std::string text;             // the lines, one after another
+        std::vector<uint32_t> ends;   // where each ends in text
+        std::vector<uint32_t> costs;  // and its cost
+        int state = BATCH_WAITING;
+    };
+
+    // Puts batch b's lines into words; `lines` counts them for the test seam
+    // (null on the calling thread, which must not fail).
+    void Render(RankedWriter &writer, uint32_t b, long *lines)
+    {
+        Batch &batch = batches_[b];
+        size_t from = (size_t)b * WRITE_BATCH, to = std::min(keys_.size(), from + WRITE_BATCH);
+        batch.ends.reserve(to - from);
+        batch.costs.reserve(to - from);
+        char line[LINE_SIZE + TEXT_PADDING];
+        for (size_t k = from; k < to; k++) {
+            if (lines != nullptr && Faults.workerLines >= 0 && (*lines)++ >= Faults.workerLines)
+                throw std::bad_alloc();
+            uint32_t cost;
+            size_t size = writer.Render(parts_, keys_, k, line, &cost);
+            batch.text.append(line, size);
+            batch.ends.push_back((uint32_t)batch.text.size());
+            batch.costs.push_back(cost);
+        }
+    }
+
+    void Work()
+    {
+        const uint32_t NONE = UINT32_MAX;
+        uint32_t b = NONE;  // the batch being put into words
+        long lines = 0;
+        try {
+            KnownPhrases known(c_, query_);
+            RankedWriter writer(c_, query_, &known);
+            for (;;) {
+                b = next_.fetch_add(1);
+                if (b >= batches_.size())
+                    return;
+                {
+                    std::unique_lock<std::mutex> hold(lock_);
+                    ahead_++;
+                    moved_.wait(hold, [&] { return stop_ || b < written_ + window_; });
+                    ahead_--;
+                    if (stop_)
+                        return;
+                }
+                Render(writer, b, &lines);
+                std::lock_guard<std::mutex> hold(lock_);
+                batches_[b].state = BATCH_DONE;
+                b = NONE;
+                if (waiting_)
+                    done_.notify_one();
+            }
+        } catch (const std::bad_alloc &) {
+            std::lock_guard<std::mutex> hold(lock_);
+            if (b != NONE) {
+                Batch failed;
+                std::swap(batches_[b], failed);  // begun again by the caller
+                batches_[b].state = BATCH_FAILED;
+            }
+            if (waiting_)
+                done_.notify_one();
+        }
+    }
+
+    const Candidates &c_;
+    const PhraseQuery &query_;
+    const std::vector<const RankedLines *> &parts_;
+    const std::vector<RankedLines::Key> &keys_;
+    const SearchOutput &output_;
+    std::vector<Batch> batches_;
+    uint32_t window_ = 0;
+    std::mutex lock_;
+    std::condition_variable done_;   // a batch is ready or failed, for the caller
+    std::condition_variable moved_;  // the window moved on, for the threads
+    // Under lock_: batches written, whether the caller waits for one, the
+    // threads that wait for the window, and whether the writing is over.
+    uint32_t written_ = 0;
+    bool waiting_ = false;
+    int ahead_ = 0;
+    bool stop_ = false;
+    std::atomic<uint32_t> next_{0};  // the next batch a thread takes
 };
 
 #endif
@@ -1957,20 +2173,25 @@ static bool TakeFixedWord(const Candidates &c, const std::string &with, PhraseQu
 }
 
 #if defined(SEARCH_THREADS)
+// The most threads a search takes besides the caller's: the threads the
+// caller names, or every core.
+static int MostWorkers(const SearchOptions &options)
+{
+    return (options.threads > 0 ? std::min(options.threads, Cores()) : Cores()) - 1;
+}
+
 // The threads to walk a phrase search with besides the caller's: none for
 // fewer than PARALLEL_SLOTS words, and none over fewer than `least` first
 // words (measured: below these a four-word walk took longer with them)
 // unless the caller names its threads; never more than the cores, as more
-// would only take turns.
+// would only take turns; and at first no more than PARALLEL_WORKERS, which
+// a ranked walk grows past once it proves long.
 static int Workers(const SearchOptions &options, const PhraseQuery &query, uint32_t firstWords,
                    uint32_t least)
 {
     if ((int)query.slots.size() < PARALLEL_SLOTS || (options.threads <= 0 && firstWords < least))
         return 0;
-    int cores = std::max(1, (int)std::thread::hardware_concurrency());
-    int threads = options.threads > 0 ? std::min(options.threads, cores)
-                                      : std::min(cores, PARALLEL_WORKERS + 1);
-    return threads - 1;
+    return std::min(MostWorkers(options), PARALLEL_WORKERS);
 }
 #endif
 
@@ -1992,7 +2213,7 @@ static bool RankedPhrase(const Candidates &c, const AnagramTable &table, const P
         if (workers > 0) {
             std::vector<std::unique_ptr<RankedLines>> shared;
             RankedParallelWalk parallel(c, table, output);
-            parallel.Run(query, workers, &shared);
+            parallel.Run(query, workers, std::max(workers, MostWorkers(options)), &shared);
             walked = !shared.empty();
             if (walked)
                 parts.swap(shared);
@@ -2004,8 +2225,15 @@ static bool RankedPhrase(const Candidates &c, const AnagramTable &table, const P
     std::vector<const RankedLines *> view;
     for (const std::unique_ptr<RankedLines> &part : parts)
         view.push_back(part.get());
+    std::vector<RankedLines::Key> keys =
+        RankedLines::Sorted(view, query.limit > 0 ? (size_t)query.limit : 0);
+#if defined(SEARCH_THREADS)
+    int writers = keys.size() >= SHARED_WRITE_LINES ? MostWorkers(options) : 0;
+    if (writers > 0)
+        return SharedRankedWrite(c, query, view, keys, output).Run(writers);
+#endif
     RankedWriter writer(c, query, &known);
-    return writer.Write(view, query.limit, output);
+    return writer.Write(view, keys, output);
 }
 
 bool SearchPhrase(const WordList &list, const SearchLetters &letters, const SearchOptions &options,
@@ -2067,6 +2295,14 @@ bool SearchPhrase(const WordList &list, const SearchLetters &letters, const Sear
 void SetSearchDeadEnds(int most)
 {
     DeadEndSlots = most < 0 ? MEMO_SLOTS : (size_t)most;
+}
+
+void SetSearchGrowth(int ms)
+{
+#if defined(SEARCH_THREADS)
+    GrowMs = ms < 0 ? RANKED_GROW_MS : ms;
+#endif
+    (void)ms;
 }
 
 void SetSearchFaults(const SearchFaults &faults)

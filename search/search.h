@@ -58,8 +58,9 @@ struct SearchOptions {
     int minLength = 1;         // shorter words take no part
     std::vector<int> pattern;  // the phrase's word lengths in order, or empty
     std::string with;          // a word every phrase must hold, or empty
-    // Most threads for a phrase of 4 words or more, the caller's included;
-    // never more than the machine's cores. 0 chooses.
+    // Most threads for a phrase of 4 words or more, and for putting a
+    // ranked search's many lines into words, the caller's included; never
+    // more than the cores the process may run on. 0 chooses.
     int threads = 0;
     // When set, the best lines first (see Ranking), all found before any is
     // written; else the order below, each line written as it is found.
@@ -83,7 +84,8 @@ struct SearchOptions {
 // run on the caller's thread. A phrase search shared among threads calls
 // `line` on the caller's thread or on a worker's, one at a time, each call
 // complete before the next begins; a ranked one calls `line` and `ranked`
-// on the caller's thread only, once every worker has finished. A thread
+// on the caller's thread only, once the walk is over (while other threads
+// may still be putting later lines into words). A thread
 // that cannot be started, or a worker that runs out of memory, costs only
 // speed: the search goes on with fewer threads and gives the same lines.
 struct SearchOutput {
@@ -131,5 +133,10 @@ void SetSearchFaults(const SearchFaults &faults);
 // phrase (a power of two; 0 keeps none), in place of its own bound, which
 // -1 restores. Set it while no search runs.
 void SetSearchDeadEnds(int most);
+
+// Test seam: how long a ranked walk runs, in ms, before it takes a thread
+// for every core, in place of its own wait; -1 restores that. Set it while
+// no search runs.
+void SetSearchGrowth(int ms);
 
 #endif

@@ -317,7 +317,9 @@ TEST(SearchThreads, GiveTheSameLinesInTheSameOrderAsOneThread)
     LettersAndPairs(&list);
     LettersAndPairs(&compiled, true);
     for (const char *letters : {"abcdefghijk", "aabbccdd?", "abcd"}) {
-        for (int threads : {2, 5}) {  // one worker beside the caller, or several
+        // One worker beside the caller, or more than a walk starts with, which
+        // a long ranked walk grows to where the machine has the cores.
+        for (int threads : {2, 12}) {
             SearchOptions one = Options(6), many = Options(6);
             one.threads = 1;
             many.threads = threads;
@@ -331,7 +333,9 @@ TEST(SearchThreads, GiveTheSameLinesInTheSameOrderAsOneThread)
             one.ranking = many.ranking = &none;
             Found ranked = Phrase(list, letters, one);
             EXPECT_EQ(Sorted(ranked.lines), Sorted(alone.lines)) << letters;
+            SetSearchGrowth(0);  // at once, so that the new threads find runs to take
             EXPECT_EQ(Phrase(list, letters, many).lines, ranked.lines) << letters;
+            SetSearchGrowth(-1);
             many.limit = 1000;
             ranked.lines.resize(std::min<size_t>(1000, ranked.lines.size()));
             EXPECT_EQ(Phrase(list, letters, many).lines, ranked.lines) << letters;
@@ -367,7 +371,8 @@ TEST(SearchThreads, GoOnAloneWithTheSameLinesWhenAThreadFails)
 {
     // No thread starts, or some do; every worker runs out of memory at
     // once, or among its first runs; and, over lines enough to outgrow a
-    // run's buffer, after writing part of its run itself.
+    // run's buffer, after writing part of its run itself. Over as many
+    // lines, ranked, the threads that put the lines into words fail too.
     WordList list;
     LettersAndPairs(&list);
     SearchOptions one = Options(6), many = Options(6);
@@ -381,7 +386,7 @@ TEST(SearchThreads, GoOnAloneWithTheSameLinesWhenAThreadFails)
         SearchFaults fault;
     } cases[] = {
         {"abcdefghi", {0, -1}},   {"abcdefghi", {2, -1}},       {"abcdefghi", {-1, 0}},
-        {"abcdefghi", {-1, 300}}, {"abcdefghijk", {-1, 12000}},
+        {"abcdefghi", {-1, 300}}, {"abcdefghijk", {-1, 12000}}, {"abcdefghijk", {2, -1}},
     };
     for (const auto &c : cases) {
         Found alone = Phrase(list, c.letters, one);
