@@ -1867,8 +1867,8 @@ public:
     {
     }
 
-    // false when the output stopped it.
-    bool Run(int workers)
+    // false when the output stopped it; known is the caller's own.
+    bool Run(int workers, KnownPhrases *known)
     {
         window_ = (uint32_t)workers + 2;
         std::vector<std::thread> pool;
@@ -1878,8 +1878,7 @@ public:
         } catch (const std::system_error &) {
             // The threads that started, and this one, do it all.
         }
-        KnownPhrases known(c_, query_);
-        RankedWriter writer(c_, query_, &known);
+        RankedWriter writer(c_, query_, known);
         bool going = true;
         for (uint32_t b = 0; b < batches_.size() && going; b++) {
             Batch &batch = batches_[b];
@@ -2213,7 +2212,7 @@ static bool RankedPhrase(const Candidates &c, const AnagramTable &table, const P
         if (workers > 0) {
             std::vector<std::unique_ptr<RankedLines>> shared;
             RankedParallelWalk parallel(c, table, output);
-            parallel.Run(query, workers, std::max(workers, MostWorkers(options)), &shared);
+            parallel.Run(query, workers, MostWorkers(options), &shared);
             walked = !shared.empty();
             if (walked)
                 parts.swap(shared);
@@ -2230,7 +2229,7 @@ static bool RankedPhrase(const Candidates &c, const AnagramTable &table, const P
 #if defined(SEARCH_THREADS)
     int writers = keys.size() >= SHARED_WRITE_LINES ? MostWorkers(options) : 0;
     if (writers > 0)
-        return SharedRankedWrite(c, query, view, keys, output).Run(writers);
+        return SharedRankedWrite(c, query, view, keys, output).Run(writers, &known);
 #endif
     RankedWriter writer(c, query, &known);
     return writer.Write(view, keys, output);
@@ -2301,8 +2300,9 @@ void SetSearchGrowth(int ms)
 {
 #if defined(SEARCH_THREADS)
     GrowMs = ms < 0 ? RANKED_GROW_MS : ms;
-#endif
+#else
     (void)ms;
+#endif
 }
 
 void SetSearchFaults(const SearchFaults &faults)
