@@ -16,6 +16,7 @@
 #include <mutex>
 #include <new>
 #include <numeric>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #if defined(__linux__)
@@ -47,6 +48,8 @@
 #define FOUND_BATCH 1024    // ranked lines counted before they are added to the shared count
 #define RANK_CHUNK_BITS 16  // a ranked search keeps its lines in chunks of 2^16 16-bit words
 #define RANK_CHUNK (1u << RANK_CHUNK_BITS)
+#define KEY_PART_BITS 16          // a ranked line's key: which thread's lines hold it
+#define KEY_AT_BITS 48            // and where among them, in 16-bit words
 #define RANK_FIRST_CHUNK_BITS 11  // the first chunk: 2^11 16-bit words, each next one twice that
 #define COUNTING_SPAN (1u << 16)  // costs a ranked search's lines are sorted by counting over
 #define PREFETCH_LINES 8          // lines asked for ahead of their writing
@@ -666,9 +669,11 @@ private:
 class RankedLines {
 public:
     // A line: which part (of several threads' lines) holds it, and where.
+    // Eight bytes, as a search sorts one for each of its lines; the place is
+    // wide enough for any store that fits in memory (Add checks it).
     struct Key {
-        uint32_t part;
-        uint32_t at;  // into the chunks: chunk << RANK_CHUNK_BITS | place
+        uint64_t part : KEY_PART_BITS;
+        uint64_t at : KEY_AT_BITS;  // into the chunks: chunk << RANK_CHUNK_BITS | place
     };
 
     RankedLines(size_t candidates, long limit) : wide_(candidates > 0xFFFF), limit_(limit) {}
@@ -679,10 +684,13 @@ public:
         if (chunks_.empty() || used_ + need > Capacity(chunks_.size() - 1)) {
             if (!chunks_.empty() && used_ < Capacity(chunks_.size() - 1))
                 chunks_.back()[used_] = CHUNK_END;
+            // A chunk number beyond the key's would name an earlier chunk.
+            if (chunks_.size() >= (uint64_t)1 << (KEY_AT_BITS - RANK_CHUNK_BITS))
+                throw std::bad_alloc();
             chunks_.emplace_back(new uint16_t[Capacity(chunks_.size())]);
             used_ = 0;
         }
-        uint32_t at = (uint32_t)((chunks_.size() - 1) << RANK_CHUNK_BITS | used_);
+        uint64_t at = End();
         if (blocks_.empty() || blocks_.back().block != block)
             blocks_.push_back(BlockStart{at, block});
         uint16_t *p = chunks_.back().get() + used_;
@@ -717,16 +725,19 @@ public:
     {
         // Each run's lines, in the order found.
         struct Run {
-            uint32_t part, from, to;
+            uint32_t part;
+            uint64_t from, to;
             uint16_t block;
         };
         std::vector<Run> runs;
         Range known, other;
         size_t lines = 0;
+        if (parts.size() > (size_t)1 << KEY_PART_BITS)
+            throw std::length_error("more parts than a ranked line's key can name");
         for (uint32_t p = 0; p < parts.size(); p++) {
             const RankedLines &part = *parts[p];
             for (size_t b = 0; b < part.blocks_.size(); b++) {
-                uint32_t to = b + 1 < part.blocks_.size() ? part.blocks_[b + 1].at : part.End();
+                uint64_t to = b + 1 < part.blocks_.size() ? part.blocks_[b + 1].at : part.End();
                 runs.push_back(Run{p, part.blocks_[b].at, to, part.blocks_[b].block});
             }
             known.Join(part.ranges_[0]);
@@ -747,18 +758,18 @@ public:
             std::vector<uint32_t> place(span + 1, 0);
             for (const RankedLines *part : parts)
                 part->ForEach(0, part->End(),
-                              [&](uint32_t cost, uint32_t) { place[bucket(cost) + 1]++; });
+                              [&](uint32_t cost, uint64_t) { place[bucket(cost) + 1]++; });
             for (uint32_t b = 0; b < span; b++)
                 place[b + 1] += place[b];
             keys.resize(lines);
             for (const Run &run : runs)
-                parts[run.part]->ForEach(run.from, run.to, [&](uint32_t cost, uint32_t at) {
+                parts[run.part]->ForEach(run.from, run.to, [&](uint32_t cost, uint64_t at) {
                     keys[place[bucket(cost)]++] = Key{run.part, at};
                 });
         } else {
             keys.reserve(lines);
             for (const Run &run : runs)
-                parts[run.part]->ForEach(run.from, run.to, [&](uint32_t, uint32_t at) {
+                parts[run.part]->ForEach(run.from, run.to, [&](uint32_t, uint64_t at) {
                     keys.push_back(Key{run.part, at});
                 });
             std::stable_sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
@@ -781,10 +792,12 @@ public:
     // it out.
     void Prefetch(const Key &key) const { __builtin_prefetch(At(key.at)); }
 
-    int Words(const Key &key, uint32_t *out) const
+    // The line's words, into out[0..most-1]; a line holds no more words
+    // than a query has letters, and out is never written past `most`.
+    int Words(const Key &key, uint32_t *out, int most) const
     {
         const uint16_t *p = At(key.at) + LINE_HEADER;
-        int n = p[-LINE_HEADER];
+        int n = std::min<int>(p[-LINE_HEADER], most);
         for (int k = 0; k < n; k++)
             out[k] = wide_ ? (uint32_t)p[2 * k] | (uint32_t)p[2 * k + 1] << 16 : p[k];
         return n;
@@ -794,7 +807,7 @@ private:
     enum { LINE_HEADER = 3 };  // 16-bit words before a line's candidates: count, cost
 
     struct BlockStart {
-        uint32_t at;  // the first line of the run
+        uint64_t at;  // the first line of the run
         uint16_t block;
     };
 
@@ -809,20 +822,20 @@ private:
         uint32_t Span() const { return least <= most ? most - least + 1 : 0; }
     };
 
-    const uint16_t *At(uint32_t at) const
+    const uint16_t *At(uint64_t at) const
     {
         return chunks_[at >> RANK_CHUNK_BITS].get() + (at & (RANK_CHUNK - 1));
     }
 
     // Where the next line would go.
-    uint32_t End() const
+    uint64_t End() const
     {
-        return chunks_.empty() ? 0 : (uint32_t)((chunks_.size() - 1) << RANK_CHUNK_BITS | used_);
+        return chunks_.empty() ? 0 : (uint64_t)(chunks_.size() - 1) << RANK_CHUNK_BITS | used_;
     }
 
     // Calls visit(cost, at) for each line from `from` up to `to`, in the
     // order found.
-    template <class Visit> void ForEach(uint32_t from, uint32_t to, Visit visit) const
+    template <class Visit> void ForEach(uint64_t from, uint64_t to, Visit visit) const
     {
         size_t at = from & (RANK_CHUNK - 1);
         for (size_t chunk = from >> RANK_CHUNK_BITS; chunk < chunks_.size(); chunk++, at = 0) {
@@ -830,7 +843,7 @@ private:
             size_t end = chunk + 1 == chunks_.size() ? used_ : Capacity(chunk);
             for (; at < end && p[at] != CHUNK_END;
                  at += LINE_HEADER + (size_t)p[at] * (wide_ ? 2 : 1)) {
-                uint32_t here = (uint32_t)(chunk << RANK_CHUNK_BITS | at);
+                uint64_t here = (uint64_t)chunk << RANK_CHUNK_BITS | at;
                 if (here == to)
                     return;
                 visit((uint32_t)p[at + 1] | (uint32_t)p[at + 2] << 16, here);
@@ -857,7 +870,7 @@ private:
         for (const Key &key : best) {
             while (run + 1 < blocks_.size() && blocks_[run + 1].at <= key.at)
                 run++;
-            int n = Words(key, words);
+            int n = Words(key, words, SEARCH_MAX_LETTERS + 1);
             kept.Add(words, n, Cost(key), blocks_[run].block);
         }
         chunks_.swap(kept.chunks_);
@@ -969,7 +982,7 @@ public:
         const RankedLines &part = *parts[keys[k].part];
         uint32_t words[SEARCH_MAX_LETTERS + 1];
         *cost = part.Cost(keys[k]);
-        int n = part.Words(keys[k], words);
+        int n = part.Words(keys[k], words, SEARCH_MAX_LETTERS + 1);
         Arrange(words, n, *cost);
         return RenderLine(c_, words, n, given_, blanks_, line);
     }
