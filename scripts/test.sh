@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test; fails when any test fails.
-#   1. the unit, window, end-to-end, robustness and package tests (CTest);
-#   2. the searches' and tools' tests on the searches' portable code, which
-#      the SSE2 code stands in for on every x86-64 build (fallbacks preset);
-#   3. the same unit, window and end-to-end tests under ASan and UBSan, and
+#   1. the unit, window, end-to-end, robustness and package tests (CTest),
+#      the searches' tests among them twice: on their SSE2 code and on the
+#      portable code that it stands in for;
+#   2. the same unit, window and end-to-end tests under ASan and UBSan, and
 #      the tests without windows under ThreadSanitizer;
-#   4. every fuzz target for a bounded time (60 s each, 15 s under CI);
-#   5. the core's tests under valgrind;
-#   6. the Windows build under Wine: core and window tests, a smoke run.
+#   3. every fuzz target for a bounded time (60 s each, 15 s under CI);
+#   4. the core's tests under valgrind;
+#   5. the Windows build under Wine: core and window tests, a smoke run.
 # With --quick: builds the default preset and runs only its unit and window
 # tests (no end-to-end, robustness, desktop, package or benchmark tests: the
 # quick test preset), a loop of well under a minute for a change to one
@@ -38,11 +38,6 @@ step() { printf '\n=== %s\n' "$*"; }
 step "Build and CTest"
 scripts/build.sh test
 ctest --preset default -j "$(nproc)"
-
-step "The searches' portable code"
-cmake --preset fallbacks >/dev/null
-cmake --build --preset fallbacks
-ctest --preset fallbacks -j "$(nproc)"
 
 step "Sanitizers"
 scripts/test-sanitizers.sh

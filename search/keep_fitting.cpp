@@ -41,7 +41,7 @@ __attribute__((target("avx2"))) uint32_t KeepFittingWide(const uint32_t *from, c
 // AVX2 where the processor has it, asked once. The C library's answer costs
 // nothing; __builtin_cpu_supports links in a probe of the processor at every
 // start, so it is asked only where the C library cannot say.
-KeepFittingFunction KeepFittingFor()
+static KeepFittingFunction Fastest()
 {
 #if defined(SEARCH_SSE2) && defined(CPU_FEATURE_ACTIVE)
     static const KeepFittingFunction chosen =
@@ -56,4 +56,29 @@ KeepFittingFunction KeepFittingFor()
     return chosen;
 }
 
+static KeepFittingFunction Forced;  // test seam: see SetSearchKernel
+
+KeepFittingFunction KeepFittingFor()
+{
+    return Forced != nullptr ? Forced : Fastest();
+}
+
 }  // namespace search
+
+bool SetSearchKernel(SearchKernel kernel)
+{
+    using namespace search;
+    switch (kernel) {
+    case SEARCH_KERNEL_FASTEST: Forced = nullptr; return true;
+    case SEARCH_KERNEL_NARROW: Forced = KeepFittingNarrow; return true;
+    case SEARCH_KERNEL_WIDE:
+#if defined(SEARCH_SSE2)
+        if (Fastest() == KeepFittingWide) {
+            Forced = KeepFittingWide;
+            return true;
+        }
+#endif
+        return false;
+    }
+    return false;
+}

@@ -134,6 +134,15 @@ void SetSearchFaults(const SearchFaults &faults);
 // -1 restores. Set it while no search runs.
 void SetSearchDeadEnds(int most);
 
+// Test seam: which kernel keeps the words that still fit the letters left,
+// so that one machine tests each one it can run. The narrow one is the
+// build's base code (SSE2 on x86-64, else portable loops), the wide one
+// AVX2; the fastest the processor has is the default. Returns false, and
+// changes nothing, for a kernel this build or processor lacks. Set it
+// while no search runs.
+enum SearchKernel { SEARCH_KERNEL_FASTEST, SEARCH_KERNEL_NARROW, SEARCH_KERNEL_WIDE };
+bool SetSearchKernel(SearchKernel kernel);
+
 // Test seam: how long a ranked walk runs, in ms, before it takes a thread
 // for every core, in place of its own wait; -1 restores that. Set it while
 // no search runs.

@@ -122,18 +122,29 @@ void ListOf(const std::string &text, bool indexed, WordList *list)
     ASSERT_TRUE(IndexFromBytes(MakeWordIndex(source, nullptr), list, &why)) << why;
 }
 
-std::string FormName(const testing::TestParamInfo<bool> &info)
+// The list read as text or as its index, and the walk's kernel: each one
+// the machine can run, so that one machine tests them all.
+struct Form {
+    bool indexed;
+    SearchKernel kernel;
+};
+
+std::string FormName(const testing::TestParamInfo<Form> &info)
 {
-    return info.param ? "Index" : "Text";
+    return std::string(info.param.indexed ? "Index" : "Text") +
+           (info.param.kernel == SEARCH_KERNEL_WIDE ? "Wide" : "Narrow");
 }
 
-class SearchTest : public ::testing::TestWithParam<bool> {
+class SearchTest : public ::testing::TestWithParam<Form> {
 protected:
     void SetUp() override
     {
-        ListOf(LIST, GetParam(), &list);
+        if (!SetSearchKernel(GetParam().kernel))
+            GTEST_SKIP() << "this processor lacks the kernel";
+        ListOf(LIST, GetParam().indexed, &list);
         words = ReferenceWords(LIST);
     }
+    void TearDown() override { SetSearchKernel(SEARCH_KERNEL_FASTEST); }
     WordList list;
     std::vector<std::string> words;
 };
@@ -296,7 +307,12 @@ TEST_P(SearchTest, LinesComeOutLongestWordsFirstOrInPatternOrder)
         EXPECT_EQ(line.find(' '), 4u) << line;
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, SearchTest, testing::Bool(), FormName);
+INSTANTIATE_TEST_SUITE_P(Forms, SearchTest,
+                         testing::Values(Form{false, SEARCH_KERNEL_NARROW},
+                                         Form{true, SEARCH_KERNEL_NARROW},
+                                         Form{false, SEARCH_KERNEL_WIDE},
+                                         Form{true, SEARCH_KERNEL_WIDE}),
+                         FormName);
 
 // Every letter and every pair of letters: runs of first words with few
 // lines, and runs with far more than their buffer holds.
@@ -508,6 +524,7 @@ TEST(SearchLetters, ParsesLettersBlanksAndSpacesAndRefusesTheRest)
 
 TEST(SearchPattern, ReadsLengthsAndRefusesWhatIsNotOne)
 {
+    const std::string blanks64(64, '_'), blanks65(65, '_');
     struct Case {
         const char *text;
         bool ok;
@@ -525,6 +542,12 @@ TEST(SearchPattern, ReadsLengthsAndRefusesWhatIsNotOne)
         {"4x3", false, {}},
         {"-4", false, {}},
         {"99999999999999999999", false, {}},
+        {"____ ___", true, {4, 3}},
+        {"__,_ 3", true, {2, 1, 3}},
+        {"___x", false, {}},
+        {"_-", false, {}},
+        {blanks64.c_str(), true, {64}},
+        {blanks65.c_str(), false, {}},
     };
     for (const Case &c : cases) {
         std::vector<int> lengths;
