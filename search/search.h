@@ -7,9 +7,11 @@
 // (longest first, a word again allowed), never a permutation twice, pruning
 // by the letters left: once the words to come are too short to use them up,
 // none after them can. Phrases of four words or more are shared among
-// threads by their first word, the lines kept in the same order. Answers
-// are handed out one line at a time as they are found, so memory does not
-// grow with them.
+// threads by their first word, the lines kept in the same order. Unranked
+// answers (--sort alpha) are handed out one line at a time as they are
+// found, so memory does not grow with them; a ranked search keeps every
+// line it finds (a few bytes a word) until the walk is over, or only the
+// best `limit` of them.
 #ifndef UNMUDDLE_SEARCH_SEARCH_H
 #define UNMUDDLE_SEARCH_SEARCH_H
 
