@@ -6,11 +6,9 @@
 #include <mutex>
 #include <new>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "search/phrase_walk.h"
-#include "search/threads.h"
+#include "search/worker_pool.h"
 
 #define BLOCKS_PER_WORKER 8  // runs of first words shared out, for each thread
 #define BLOCK_BUFFER 65536   // a run's lines kept while earlier runs are written
@@ -47,13 +45,13 @@ public:
         blocks_.assign(std::min<uint32_t>(firstWords_, (uint32_t)(workers * BLOCKS_PER_WORKER)),
                        Block());
         window_ = (uint32_t)(BLOCK_WINDOW * workers);
-        std::vector<std::thread> pool;
-        try {
-            for (int k = 0; k < workers; k++)
-                StartThread(&pool, [&] { Work(query); });
-        } catch (const std::system_error &) {
-            std::lock_guard<std::mutex> hold(lock_);
-            failed_ = true;
+        WorkerPool pool;
+        for (int k = 0; k < workers; k++) {
+            if (!pool.Start([&] { Work(query); })) {
+                std::lock_guard<std::mutex> hold(lock_);
+                failed_ = true;
+                break;
+            }
         }
 
         bool whole = true, failed = false;
@@ -91,8 +89,7 @@ public:
             stop_ = true;
             changed_.notify_all();
         }
-        for (std::thread &t : pool)
-            t.join();
+        pool.Join();
         if (!failed)
             return whole;
         skip_ = blocks_[b].written;
@@ -275,18 +272,14 @@ public:
         firstWords_ = first.FirstWords();
         // A line keeps its run's number in 16 bits.
         blocks_ = std::min<uint32_t>({firstWords_, (uint32_t)(most * BLOCKS_PER_WORKER), 0xFFFFu});
-        std::vector<std::thread> pool;
-        try {
-            for (int k = 0; k < workers; k++)
-                Add(query, &pool, parts);
-        } catch (const std::system_error &) {
-            failed_ = true;
-        }
+        WorkerPool pool;
+        for (int k = 0; k < workers && !failed_; k++)
+            failed_ = !Add(query, &pool, parts);
         {
             std::unique_lock<std::mutex> hold(lock_);
             auto began = std::chrono::steady_clock::now();
             bool grown = most <= workers;
-            while (finished_ < (int)pool.size()) {
+            while (finished_ < pool.Size()) {
                 changed_.wait_for(hold, std::chrono::milliseconds(grown ? 100 : GrowMs));
                 // A long walk with a quarter of it or more still to hand out:
                 // the more threads are worth their start. One that will not
@@ -295,11 +288,9 @@ public:
                     std::chrono::steady_clock::now() - began >= std::chrono::milliseconds(GrowMs)) {
                     grown = true;
                     hold.unlock();
-                    try {
-                        while ((int)pool.size() < most && !failed_ &&
-                               next_.load() < blocks_ - blocks_ / 4)
-                            Add(query, &pool, parts);
-                    } catch (const std::system_error &) {
+                    while (pool.Size() < most && !failed_ && next_.load() < blocks_ - blocks_ / 4) {
+                        if (!Add(query, &pool, parts))
+                            break;
                     }
                     hold.lock();
                     continue;
@@ -313,8 +304,7 @@ public:
                 }
             }
         }
-        for (std::thread &t : pool)
-            t.join();
+        pool.Join();
         if (failed_)
             parts->clear();
     }
@@ -322,13 +312,16 @@ public:
 private:
     uint32_t Start(uint32_t b) const { return (uint32_t)((uint64_t)firstWords_ * b / blocks_); }
 
-    // One more thread, with its own lines.
-    void Add(const PhraseQuery &query, std::vector<std::thread> *pool,
+    // One more thread, with its own lines; false when none would start.
+    bool Add(const PhraseQuery &query, WorkerPool *pool,
              std::vector<std::unique_ptr<RankedLines>> *parts)
     {
         parts->push_back(std::unique_ptr<RankedLines>(new RankedLines(c_.Count(), query.limit)));
         RankedLines *into = parts->back().get();
-        StartThread(pool, [this, &query, into] { Work(query, into); });
+        if (pool->Start([this, &query, into] { Work(query, into); }))
+            return true;
+        parts->pop_back();
+        return false;
     }
 
     void Work(const PhraseQuery &query, RankedLines *into)

@@ -5,10 +5,8 @@
 #include <mutex>
 #include <new>
 #include <string>
-#include <system_error>
-#include <thread>
 
-#include "search/threads.h"
+#include "search/worker_pool.h"
 
 namespace search {
 
@@ -35,12 +33,11 @@ public:
     bool Run(int workers, KnownPhrases *known)
     {
         window_ = (uint32_t)workers + 2;
-        std::vector<std::thread> pool;
-        try {
-            for (int k = 0; k < workers; k++)
-                StartThread(&pool, [this] { Work(); });
-        } catch (const std::system_error &) {
-            // The threads that started, and this one, do it all.
+        WorkerPool pool;
+        // The threads that start, and this one, do it all.
+        for (int k = 0; k < workers; k++) {
+            if (!pool.Start([this] { Work(); }))
+                break;
         }
         RankedWriter writer(c_, query_, known);
         bool going = true;
@@ -82,8 +79,7 @@ public:
             stop_ = true;
             moved_.notify_all();
         }
-        for (std::thread &t : pool)
-            t.join();
+        pool.Join();
         return going;
     }
 

@@ -19,7 +19,7 @@
 #include "search/phrase_walk.h"
 #include "search/ranked_lines.h"
 #include "search/ranked_writer.h"
-#include "search/threads.h"
+#include "search/worker_pool.h"
 
 using namespace search;
 
