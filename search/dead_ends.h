@@ -78,20 +78,7 @@ private:
         return (hash ^ (uint64_t)level * LETTER_KEYS[0]) & (slots_.size() - 1);
     }
 
-    void Grow()
-    {
-        std::vector<Counts> old;
-        old.swap(slots_);
-        Counts empty;
-        memset(&empty, 0, sizeof empty);
-        slots_.assign(
-            old.empty() ? std::min<size_t>(MEMO_FIRST_SLOTS, DeadEndSlots) : 2 * old.size(), empty);
-        for (const Counts &slot : old) {
-            if (slot.n[KEY_BLANKS] != 0)
-                slots_[Place(HashOf(slot), slot.n[KEY_LEVEL])] = slot;
-        }
-        added_ = 0;
-    }
+    void Grow();
 
     std::vector<Counts> slots_;
     size_t added_ = 0;  // since the cache last grew
