@@ -7,28 +7,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "search/little_endian.h"
+
 #define WEIGHTS_MAGIC "UMWEIGHT"
 #define WEIGHTS_VERSION 1
 #define WEIGHTS_HEADER 56  // magic 8, version 4, lines 4, list size 8, checksum 32
 #define CHECKSUM_BLOCK 16
-
-namespace {
-
-uint64_t ReadLittle(const unsigned char *p, int bytes)
-{
-    uint64_t value = 0;
-    for (int k = bytes - 1; k >= 0; k--)
-        value = value << 8 | p[k];
-    return value;
-}
-
-void PutLittle(std::string *out, uint64_t value, int bytes)
-{
-    for (int k = 0; k < bytes; k++)
-        out->push_back((char)(value >> (8 * k)));
-}
-
-}  // namespace
 
 bool ListChecksum::operator==(const ListChecksum &other) const
 {

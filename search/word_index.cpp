@@ -18,23 +18,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "search/little_endian.h"
 #include "search/ranking.h"
 
 namespace {
-
-uint64_t Get(const char *p, int bytes)
-{
-    uint64_t value = 0;
-    for (int k = bytes - 1; k >= 0; k--)
-        value = value << 8 | (unsigned char)p[k];
-    return value;
-}
-
-void Put(std::string *out, size_t at, uint64_t value, int bytes)
-{
-    for (int k = 0; k < bytes; k++)
-        (*out)[at + k] = (char)(value >> (8 * k));
-}
 
 void Align8(std::string *out)
 {
@@ -43,7 +30,7 @@ void Align8(std::string *out)
 
 double GetDouble(const char *p)
 {
-    uint64_t bits = Get(p, 8);
+    uint64_t bits = ReadLittle(p, 8);
     double value;
     memcpy(&value, &bits, sizeof value);
     return value;
@@ -168,36 +155,36 @@ std::string MakeWordIndex(const WordList &list, const FileIdentity *source)
 
     std::string out(WORD_INDEX_HEADER, '\0');
     memcpy(&out[0], WORD_INDEX_MAGIC, 8);
-    Put(&out, INDEX_AT_VERSION, WORD_INDEX_VERSION, 4);
-    Put(&out, INDEX_AT_HEADER_SIZE, WORD_INDEX_HEADER, 4);
-    Put(&out, INDEX_AT_WORDS, words.size(), 4);
-    Put(&out, INDEX_AT_LISTED, (uint64_t)counts.words, 8);
-    Put(&out, INDEX_AT_SKIPPED, (uint64_t)counts.skipped, 8);
-    Put(&out, INDEX_AT_COUNTED, (uint64_t)counts.counted, 8);
+    PutLittleAt(&out, INDEX_AT_VERSION, WORD_INDEX_VERSION, 4);
+    PutLittleAt(&out, INDEX_AT_HEADER_SIZE, WORD_INDEX_HEADER, 4);
+    PutLittleAt(&out, INDEX_AT_WORDS, words.size(), 4);
+    PutLittleAt(&out, INDEX_AT_LISTED, (uint64_t)counts.words, 8);
+    PutLittleAt(&out, INDEX_AT_SKIPPED, (uint64_t)counts.skipped, 8);
+    PutLittleAt(&out, INDEX_AT_COUNTED, (uint64_t)counts.counted, 8);
     uint64_t totalBits;
     memcpy(&totalBits, &counts.total, sizeof totalBits);
-    Put(&out, INDEX_AT_TOTAL, totalBits, 8);
-    Put(&out, INDEX_AT_SOURCE_SIZE, list.size, 8);
+    PutLittleAt(&out, INDEX_AT_TOTAL, totalBits, 8);
+    PutLittleAt(&out, INDEX_AT_SOURCE_SIZE, list.size, 8);
     ListChecksum sum = ChecksumOf(list.text, list.size);
     for (int k = 0; k < 4; k++)
-        Put(&out, INDEX_AT_SOURCE_SUM + 8 * k, sum.sum[k], 8);
+        PutLittleAt(&out, INDEX_AT_SOURCE_SUM + 8 * k, sum.sum[k], 8);
     if (source != nullptr) {
-        Put(&out, INDEX_AT_HAS_IDENTITY, 1, 4);
-        Put(&out, INDEX_AT_IDENTITY, source->device, 8);
-        Put(&out, INDEX_AT_IDENTITY + 8, source->file, 8);
-        Put(&out, INDEX_AT_IDENTITY + 16, source->size, 8);
-        Put(&out, INDEX_AT_IDENTITY + 24, (uint64_t)source->modified, 8);
-        Put(&out, INDEX_AT_IDENTITY + 32, (uint64_t)source->changed, 8);
+        PutLittleAt(&out, INDEX_AT_HAS_IDENTITY, 1, 4);
+        PutLittleAt(&out, INDEX_AT_IDENTITY, source->device, 8);
+        PutLittleAt(&out, INDEX_AT_IDENTITY + 8, source->file, 8);
+        PutLittleAt(&out, INDEX_AT_IDENTITY + 16, source->size, 8);
+        PutLittleAt(&out, INDEX_AT_IDENTITY + 24, (uint64_t)source->modified, 8);
+        PutLittleAt(&out, INDEX_AT_IDENTITY + 32, (uint64_t)source->changed, 8);
     }
 
     auto section = [&](size_t field) {
         Align8(&out);
-        Put(&out, field, out.size(), 8);
+        PutLittleAt(&out, field, out.size(), 8);
     };
     auto append = [&](uint64_t value, int bytes) {
         size_t at = out.size();
         out.resize(at + bytes);
-        Put(&out, at, value, bytes);
+        PutLittleAt(&out, at, value, bytes);
     };
     section(INDEX_AT_MASKS);
     for (uint32_t i : order)
@@ -227,10 +214,10 @@ std::string MakeWordIndex(const WordList &list, const FileIdentity *source)
     section(INDEX_AT_LETTERS);
     for (uint32_t i : order)
         out.append(list.text + words[i].at, words[i].length);
-    Put(&out, INDEX_AT_LETTER_BYTES, start, 4);
+    PutLittleAt(&out, INDEX_AT_LETTER_BYTES, start, 4);
     out.append(WORD_INDEX_PADDING, '\n');
     Align8(&out);
-    Put(&out, INDEX_AT_FILE_SIZE, out.size(), 8);
+    PutLittleAt(&out, INDEX_AT_FILE_SIZE, out.size(), 8);
     return out;
 }
 
@@ -245,22 +232,23 @@ bool OpenWordIndex(const char *bytes, size_t size, WordList *list, std::string *
         *why = size < WORD_INDEX_HEADER ? "shorter than its header" : "not a word index";
         return false;
     }
-    if (Get(bytes + INDEX_AT_VERSION, 4) != WORD_INDEX_VERSION) {
-        *why = "version " + std::to_string(Get(bytes + INDEX_AT_VERSION, 4)) + ", not " +
+    if (ReadLittle(bytes + INDEX_AT_VERSION, 4) != WORD_INDEX_VERSION) {
+        *why = "version " + std::to_string(ReadLittle(bytes + INDEX_AT_VERSION, 4)) + ", not " +
                std::to_string(WORD_INDEX_VERSION) + ": make it again with unmuddle-mkdict";
         return false;
     }
-    if (Get(bytes + INDEX_AT_HEADER_SIZE, 4) != WORD_INDEX_HEADER ||
-        Get(bytes + INDEX_AT_FILE_SIZE, 8) != size) {
-        *why = size < Get(bytes + INDEX_AT_FILE_SIZE, 8) ? "cut short" : "its header is damaged";
+    if (ReadLittle(bytes + INDEX_AT_HEADER_SIZE, 4) != WORD_INDEX_HEADER ||
+        ReadLittle(bytes + INDEX_AT_FILE_SIZE, 8) != size) {
+        *why = size < ReadLittle(bytes + INDEX_AT_FILE_SIZE, 8) ? "cut short"
+                                                                : "its header is damaged";
         return false;
     }
     if (((uintptr_t)bytes & 7) != 0) {
         *why = "not aligned in memory";
         return false;
     }
-    uint64_t words = Get(bytes + INDEX_AT_WORDS, 4);
-    uint64_t letterBytes = Get(bytes + INDEX_AT_LETTER_BYTES, 4);
+    uint64_t words = ReadLittle(bytes + INDEX_AT_WORDS, 4);
+    uint64_t letterBytes = ReadLittle(bytes + INDEX_AT_LETTER_BYTES, 4);
     // Each section's start and length, all inside the file past the header.
     const struct {
         size_t field;
@@ -274,7 +262,7 @@ bool OpenWordIndex(const char *bytes, size_t size, WordList *list, std::string *
         {INDEX_AT_LETTERS, letterBytes + WORD_INDEX_PADDING, false},
     };
     for (const auto &s : sections) {
-        uint64_t at = Get(bytes + s.field, 8);
+        uint64_t at = ReadLittle(bytes + s.field, 8);
         if (at == 0 && s.optional)
             continue;
         if (at < WORD_INDEX_HEADER || at % 8 != 0 || at > size || s.length > size - at) {
@@ -285,27 +273,27 @@ bool OpenWordIndex(const char *bytes, size_t size, WordList *list, std::string *
     IndexView &x = list->index;
     x.words = (uint32_t)words;
     x.letterBytes = (uint32_t)letterBytes;
-    x.masks = (const uint32_t *)(bytes + Get(bytes + INDEX_AT_MASKS, 8));
-    x.entries = (const uint32_t *)(bytes + Get(bytes + INDEX_AT_ENTRIES, 8));
-    x.byLine = (const uint32_t *)(bytes + Get(bytes + INDEX_AT_BY_LINE, 8));
-    uint64_t countsAt = Get(bytes + INDEX_AT_COUNTS, 8);
+    x.masks = (const uint32_t *)(bytes + ReadLittle(bytes + INDEX_AT_MASKS, 8));
+    x.entries = (const uint32_t *)(bytes + ReadLittle(bytes + INDEX_AT_ENTRIES, 8));
+    x.byLine = (const uint32_t *)(bytes + ReadLittle(bytes + INDEX_AT_BY_LINE, 8));
+    uint64_t countsAt = ReadLittle(bytes + INDEX_AT_COUNTS, 8);
     x.counts = countsAt != 0 ? (const double *)(bytes + countsAt) : nullptr;
-    x.sourceSize = Get(bytes + INDEX_AT_SOURCE_SIZE, 8);
+    x.sourceSize = ReadLittle(bytes + INDEX_AT_SOURCE_SIZE, 8);
     for (int k = 0; k < 4; k++)
-        x.sourceSum[k] = Get(bytes + INDEX_AT_SOURCE_SUM + 8 * k, 8);
-    x.hasIdentity = Get(bytes + INDEX_AT_HAS_IDENTITY, 4) == 1;
+        x.sourceSum[k] = ReadLittle(bytes + INDEX_AT_SOURCE_SUM + 8 * k, 8);
+    x.hasIdentity = ReadLittle(bytes + INDEX_AT_HAS_IDENTITY, 4) == 1;
     for (int k = 0; k < 5; k++)
-        x.identity[k] = Get(bytes + INDEX_AT_IDENTITY + 8 * k, 8);
-    x.listed = (long)Get(bytes + INDEX_AT_LISTED, 8);
-    x.skipped = (long)Get(bytes + INDEX_AT_SKIPPED, 8);
-    x.counted = (long)Get(bytes + INDEX_AT_COUNTED, 8);
+        x.identity[k] = ReadLittle(bytes + INDEX_AT_IDENTITY + 8 * k, 8);
+    x.listed = (long)ReadLittle(bytes + INDEX_AT_LISTED, 8);
+    x.skipped = (long)ReadLittle(bytes + INDEX_AT_SKIPPED, 8);
+    x.counted = (long)ReadLittle(bytes + INDEX_AT_COUNTED, 8);
     x.total = GetDouble(bytes + INDEX_AT_TOTAL);
     if (x.listed < 0 || x.skipped < 0 || x.counted < 0 || !(x.total >= 0)) {
         *why = "its header is damaged";
         return false;
     }
     list->indexed = true;
-    list->text = bytes + Get(bytes + INDEX_AT_LETTERS, 8);
+    list->text = bytes + ReadLittle(bytes + INDEX_AT_LETTERS, 8);
     list->size = letterBytes + WORD_INDEX_PADDING;
     return true;
 }
