@@ -9,6 +9,9 @@
 # Usage: scripts/test-windows.sh   (BUILD_DIR=... to build elsewhere than build-windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+me=test-windows.sh
+# shellcheck source=../tests/wine/common.sh
+source tests/wine/common.sh
 
 packages=(cmake ninja-build g++ libgtest-dev qt6-base-dev          # the native build of the icon
           g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64
@@ -95,6 +98,6 @@ summary+=("  screenshot of the help viewer: $build_dir/tests/wine/help/help.png"
 
 # Nothing of Wine's outlives the run.
 for prefix in "$build_dir/wine-prefix" "$build_dir/wine-prefix-x11"; do
-  [[ -d $prefix ]] && WINEPREFIX=$(cd "$prefix" && pwd) wineserver -k 2>/dev/null || true
+  [[ -d $prefix ]] && stop_wine "$(cd "$prefix" && pwd)" || true
 done
 exit "$tests_status"

@@ -9,29 +9,13 @@
 # Usage: help.sh ZIP_FOLDER BIN_DIR WINE_PREFIX OUT_DIR
 set -euo pipefail
 
-app=$1 bin=$2 prefix=$3 out=$4
-here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../xvfb.sh
-source "$here/../xvfb.sh"
-for tool in Xvfb xdotool import; do
-  command -v $tool >/dev/null || { echo "help.sh: $tool is missing (apt-get install xvfb xdotool imagemagick)" >&2; exit 1; }
-done
+app=$1 bin=$2 prefix=$3 out=$4 me=help
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
+need_display_tools
 
-step() { echo "help: $*"; }
-fail() {
-  echo "help: FAILED: $*" >&2
-  [[ -n ${DISPLAY:-} ]] && import -window root "$out/failed.png" 2>/dev/null && echo "help: screenshot: $out/failed.png" >&2
-  exit 1
-}
-wine_run() { "$here/wine-run.sh" --prefix "$prefix" --driver x11 "$@"; }
-probe() { wine_run "$bin/probe.exe" "$@" | tr -d '\r'; }
-await() {  # runs the command until it succeeds, for ten seconds at most (TRIES of 0.2 s)
-  local tries=${TRIES:-50}
-  until "$@"; do
-    tries=$((tries - 1))
-    [[ $tries -gt 0 ]] || return 1
-    sleep 0.2
-  done
+on_failure() {
+  [[ -n ${DISPLAY:-} ]] && import -window root "$out/failed.png" 2>/dev/null && echo "help: screenshot: $out/failed.png"
 }
 viewer_shows() { probe help >"$out/viewer.txt" && grep -qx "$1" "$out/viewer.txt"; }
 viewer_closed() { ! probe help >/dev/null; }
@@ -51,15 +35,7 @@ rm -rf "$out"
 mkdir -p "$out/app" "$out/hostile"
 cp -r "$app"/. "$out/app/"
 
-xvfb_pid=
-program=
-cleanup() {
-  [[ -n $program ]] && kill "$program" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-}
-trap cleanup EXIT
-start_xvfb "$out" 1024x768x24 30
+start_display "$out"
 
 step "starting unmuddle.exe in its own folder, as a double-click does"
 (cd "$out/app" && exec "$here/wine-run.sh" --prefix "$prefix" --driver x11 "$out/app/unmuddle.exe") &
@@ -89,7 +65,7 @@ await viewer_closed || fail "the viewer is still open after Escape"
 step "a hostile help file"
 marker="$out/hostile/marker.cmd"
 printf '@echo started> started.txt\r\n' >"$marker"
-winpath=$(WINEPREFIX=$prefix winepath -w "$marker" 2>/dev/null | tr '\\' '/')
+winpath=$(wine_tool winepath -w "$marker" 2>/dev/null | tr '\\' '/')
 cat >"$out/hostile/hostile.hlp" <<HLP
 [run the marker](file:///$winpath) [or this](marker.cmd) [or this](${winpath})
 

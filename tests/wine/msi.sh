@@ -12,11 +12,9 @@
 # Usage: msi.sh MSI WXS BIN_DIR WINE_PREFIX OUT_DIR   (WXS: the source wixl made MSI from)
 set -euo pipefail
 
-msi=$1 wxs=$2 bin=$3 prefix=$4 out=$5
-here=$(cd "$(dirname "$0")" && pwd)
-step() { echo "msi: $*"; }
-fail() { echo "msi: FAILED: $*" >&2; exit 1; }
-wine_run() { "$here/wine-run.sh" --prefix "$prefix" --driver x11 "$@"; }
+msi=$1 wxs=$2 bin=$3 prefix=$4 out=$5 me=msi
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 for tool in msiinfo wixl; do
   command -v $tool >/dev/null || fail "$tool is missing (apt-get install wixl)"
 done
@@ -24,7 +22,7 @@ done
 rm -rf "$out"
 mkdir -p "$out/elsewhere"
 wine_run --prepare
-msi_win=$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$msi" 2>/dev/null)
+msi_win=$(wine_tool winepath -w "$msi" 2>/dev/null)
 install_dir="$prefix/drive_c/Program Files/Un-Muddle"
 install_win='C:\Program Files\Un-Muddle'
 shortcuts() { find "$prefix/drive_c" -iname 'Un-Muddle.lnk' 2>/dev/null; }
@@ -55,7 +53,7 @@ cleanup() {
   if [[ -d $install_dir ]]; then
     wine_run msiexec /x "$msi_win" /qn >/dev/null 2>&1 || true
   fi
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  stop_wine "$prefix"
 }
 trap cleanup EXIT
 
@@ -78,8 +76,8 @@ solve() { (cd "$out/elsewhere" && wine_run "$install_win\\unmuddle-solve.exe" "$
 
 step "starting the installed unmuddle.exe in the install folder, as the shortcut does"
 # The server that msiexec left running has a desktop without a display.
-WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+stop_wine "$prefix"
+wine_tool wineserver -w 2>/dev/null || true
 SMOKE_RUN_DIR=$install_dir bash "$here/smoke.sh" "$bin" "$install_dir" "$prefix" "$out/smoke" ||
   fail "the smoke run of the installed program failed"
 
@@ -89,7 +87,7 @@ newer_wxs=$(dirname "$wxs")/upgrade-test.wxs   # beside it: wixl finds the files
 sed "s/Version=\"$version\"/Version=\"$newer_version\"/" "$wxs" >"$newer_wxs"
 wixl --arch x64 -o "$out/newer.msi" "$newer_wxs" 2>"$out/wixl.log" || fail "wixl: $(cat "$out/wixl.log")"
 rm -f "$newer_wxs"
-newer_win=$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$out/newer.msi" 2>/dev/null)
+newer_win=$(wine_tool winepath -w "$out/newer.msi" 2>/dev/null)
 wine_run msiexec /i "$newer_win" /qn || fail "msiexec /i of the newer version failed with $?"
 [[ $(apps_versions) == "$newer_version" ]] || fail "after the upgrade, Apps lists: $(apps_versions)"
 [[ $(cd "$install_dir" && ls | sort | tr '\n' ' ') == "$expected" ]] || fail "after the upgrade, the folder holds other files"

@@ -8,22 +8,10 @@
 #   copy, as its shortcut starts it), not BIN_DIR's in a copy of the data
 set -euo pipefail
 
-bin=$1 data=$2 prefix=$3 out=$4
-here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=../xvfb.sh
-source "$here/../xvfb.sh"
-for tool in Xvfb xdotool import; do
-  command -v $tool >/dev/null || { echo "smoke.sh: $tool is missing (apt-get install xvfb xdotool imagemagick)" >&2; exit 1; }
-done
-
-step() { echo "smoke: $*"; }
-fail() {
-  echo "smoke: FAILED: $*" >&2
-  report_state >&2 || true
-  exit 1
-}
-wine_run() { "$here/wine-run.sh" --prefix "$prefix" --driver x11 "$@"; }
-probe() { wine_run "$bin/probe.exe" "$@" | tr -d '\r'; }
+bin=$1 data=$2 prefix=$3 out=$4 me=smoke
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
+need_display_tools
 
 rm -rf "$out"
 mkdir -p "$out"
@@ -34,9 +22,10 @@ if [[ -z ${SMOKE_RUN_DIR:-} ]]; then
   cp "$data"/[3-6]dct.idx "$data"/unmuddle.hlp "$run_dir/"
 fi
 
-# A wait that ran out says what it saw: the Wine processes of this prefix
-# and how long they have run, the X windows, and a screenshot.
-report_state() {
+# A failure (most often a wait that ran out) says what it saw: the Wine
+# processes of this prefix and how long they have run, the X windows, and a
+# screenshot.
+on_failure() {
   if [[ -n $program ]] && kill -0 "$program" 2>/dev/null; then
     echo "smoke: the program is running"
   elif [[ -n $program ]]; then
@@ -60,16 +49,7 @@ report_state() {
   import -window root "$out/failed.png" 2>/dev/null && echo "smoke: screenshot: $out/failed.png"
 }
 
-# A display of our own, on a number that no other server holds.
-xvfb_pid=
-program=
-cleanup() {
-  [[ -n $program ]] && kill "$program" 2>/dev/null || true
-  kill "$xvfb_pid" 2>/dev/null || true
-  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
-}
-trap cleanup EXIT
-start_xvfb "$out" 1024x768x24 30
+start_display "$out"
 
 step "starting unmuddle.exe on display $DISPLAY"
 (cd "$run_dir" && exec "$here/wine-run.sh" --prefix "$prefix" --driver x11 "$program_dir/unmuddle.exe") &
@@ -86,15 +66,6 @@ shot() {
   convert "$out/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out/$1"
 }
 
-# Runs the command until it succeeds, for ten seconds at most.
-await() {
-  local tries=50
-  until "$@"; do
-    tries=$((tries - 1))
-    [[ $tries -gt 0 ]] || return 1
-    sleep 0.2
-  done
-}
 answers_shown() { probe texts >"$out/texts.txt" && grep -q '^list 1: .' "$out/texts.txt"; }
 menu_open() { [[ $(probe menu) == open ]]; }
 about_open() { probe box >"$out/about.txt"; }

@@ -5,10 +5,10 @@
 # Usage: tools.sh BIN_DIR HOST_BIN_DIR HOST_DATA_DIR WORDS SCRATCH WINE_PREFIX
 set -euo pipefail
 
-bin=$1 host_bin=$2 host_data=$3 words=$4 scratch=$5 prefix=$6
-here=$(cd "$(dirname "$0")" && pwd)
-run() { "$here/wine-run.sh" --prefix "$prefix" "$@"; }
-fail() { echo "tools.sh: FAILED: $*" >&2; exit 1; }
+bin=$1 host_bin=$2 host_data=$3 words=$4 scratch=$5 prefix=$6 me=tools.sh
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
+run() { "$here/wine-run.sh" --prefix "$prefix" "$@"; }   # the window tests' prefix, on the null driver
 
 rm -rf "$scratch"
 mkdir -p "$scratch"

@@ -28,11 +28,10 @@ if [[ -z $prefix || ( $# -eq 0 && -z $prepare ) || ( $# -gt 0 && -n $prepare ) ]
 fi
 command -v wine >/dev/null || { echo "wine-run.sh: wine is not installed (apt-get install wine wine64)" >&2; exit 1; }
 
-export WINEPREFIX=$prefix
-export WINEDEBUG=-all
-# No Mono, no Gecko, and no desktop-menu builder: a test run has no use for
-# launchers and file types written into the user's home folder.
-export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=d"
+me=wine-run.sh
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
+wine_env "$prefix"
 
 # Test discovery and ctest -j start many programs at once: one makes the
 # prefix, the others wait for it.
