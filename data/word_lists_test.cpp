@@ -17,6 +17,7 @@
 #include "lookup/dictionary.h"
 #include "lookup/solver.h"
 #include "practice/practice.h"
+#include "test_dictionary.h"
 #include "tools/tool_test.h"
 
 namespace fs = std::filesystem;
@@ -197,19 +198,17 @@ TEST_F(WordLists, SolveFindsNoExcludedWordFromItsLetters)
         if (w.size() >= 3 && w.size() <= 8)
             scrambles.push_back(Sorted(w));
     ASSERT_FALSE(scrambles.empty());
-    char scratch[] = "/tmp/word_lists_test.XXXXXX";
-    ASSERT_NE(mkdtemp(scratch), nullptr);
+    TempFolder scratch(TempFolder::Aside);
     std::string out;
     const size_t perRun = 40;
     for (size_t first = 0; first < scrambles.size(); first += perRun) {
         std::vector<std::string> args = {"--dir", UNMUDDLE_DATA_DIR};
         for (size_t i = first; i < std::min(first + perRun, scrambles.size()); i++)
             args.push_back(scrambles[i]);
-        ToolResult r = RunTool(SOLVE_PATH, args, scratch, [] { return true; });
+        ToolResult r = RunTool(SOLVE_PATH, args, scratch.path(), [] { return true; });
         ASSERT_NE(r.status, -1) << r.err;
         out += r.out;
     }
-    fs::remove_all(scratch);
     // One line a word, "WORD: ANSWER ...", with something found for some.
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), (long)scrambles.size()) << out;
     std::istringstream answers(out);

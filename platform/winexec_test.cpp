@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_dictionary.h"
+
 namespace {
 
 std::vector<std::string> Seen;
@@ -70,29 +72,22 @@ TEST(WinExec, WinhelpIsTheLayersHelpViewerBesideTheProgram)
     }
 }
 
-std::string TempDir()
-{
-    char dir[] = "/tmp/unmuddle-winexec-XXXXXX";
-    EXPECT_NE(mkdtemp(dir), nullptr);
-    return dir;
-}
-
 TEST(WinExec, ProgramThatCannotStartGivesFileNotFound)
 {
-    std::string dir = TempDir();
+    TempFolder folder(TempFolder::Aside);
+    std::string dir = folder.path();
     std::string notProgram = dir + "/not-a-program";
     std::ofstream(notProgram) << "neither ELF nor script\n";
     chmod(notProgram.c_str(), 0755);
     for (std::string line : {std::string("no-such-program-anywhere"), dir + "/missing arg",
                              notProgram, std::string("")})
         EXPECT_EQ(WinExec(line.c_str(), SW_SHOWNORMAL), UINT(ERROR_FILE_NOT_FOUND)) << line;
-    unlink(notProgram.c_str());
-    rmdir(dir.c_str());
 }
 
 TEST(WinExec, StartsTheProgramDetachedAndLeavesNoChild)
 {
-    std::string dir = TempDir();
+    TempFolder folder(TempFolder::Aside);
+    std::string dir = folder.path();
     std::string made = dir + "/made by touch";
     std::string line = "touch \"" + made + "\"";
     EXPECT_GT(WinExec(line.c_str(), SW_SHOWNORMAL), 31u);
@@ -103,8 +98,6 @@ TEST(WinExec, StartsTheProgramDetachedAndLeavesNoChild)
     EXPECT_EQ(stat(made.c_str(), &st), 0);
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);  // nothing of ours left to reap
     EXPECT_EQ(errno, ECHILD);
-    unlink(made.c_str());
-    rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "search/word_index.h"
+#include "test_dictionary.h"
 #include "tools/tool_test.h"
 
 namespace fs = std::filesystem;
@@ -244,9 +246,8 @@ class BadInputTest : public ::testing::TestWithParam<BadInput> {
 protected:
     static void SetUpTestSuite()
     {
-        char name[] = "/tmp/bad_input_test.XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        scratch_ = name;
+        folder_ = std::make_unique<TempFolder>(TempFolder::Aside);  // the suite's, not a test's
+        scratch_ = folder_->path();
         for (const char *folder : {"bundled", "damaged", "out", "no6", "empty", "long", "bin",
                                    "index", "indexed", "indexed-words"})
             fs::create_directory(scratch_ / folder);
@@ -274,11 +275,13 @@ protected:
         WriteAll(scratch_ / "indexed-words" / "words.index",
                  DamagedIndex("letters", scratch_ / "indexed-words" / "words.txt"));
     }
-    static void TearDownTestSuite() { fs::remove_all(scratch_); }
+    static void TearDownTestSuite() { folder_.reset(); }
 
+    static std::unique_ptr<TempFolder> folder_;
     static fs::path scratch_;
 };
 
+std::unique_ptr<TempFolder> BadInputTest::folder_;
 fs::path BadInputTest::scratch_;
 
 TEST_P(BadInputTest, EndsWithItsStatusAndMessage)

@@ -150,28 +150,18 @@ class SolveCopy {
 public:
     SolveCopy()
     {
-        std::string pattern = (fs::temp_directory_path() / "unmuddle-solve.XXXXXX").string();
-        if (!mkdtemp(&pattern[0]))
-            return;
-        folder_ = pattern;
-        fs::path copy = folder_ / "unmuddle-solve";
+        fs::path copy = fs::path(folder_.path()) / "unmuddle-solve";
         std::error_code failed;
         fs::copy_file(SOLVE_PATH, copy, failed);
         if (!failed)
-            fs::permissions(folder_, fs::perms(0755), failed);
+            fs::permissions(folder_.path(), fs::perms(0755), failed);
         if (!failed)
             path_ = copy.string();
-    }
-    ~SolveCopy()
-    {
-        std::error_code ignored;
-        if (!folder_.empty())
-            fs::remove_all(folder_, ignored);
     }
     const std::string &path() const { return path_; }
 
 private:
-    fs::path folder_;
+    TempFolder folder_{TempFolder::Aside};  // kept for the whole run, beside each test's own
     std::string path_;
 };
 

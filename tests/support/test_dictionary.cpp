@@ -14,23 +14,27 @@
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder()
+TempFolder::TempFolder(Mode mode)
 {
-    previous_ = fs::current_path().string();
     std::random_device random;
     fs::path path;
     do {
         path = fs::temp_directory_path() / ("unmuddle-test-" + std::to_string(random()));
     } while (!fs::create_directory(path));  // false: the name was taken
     path_ = path.string();
-    fs::current_path(path);
+    if (mode == Enter) {
+        previous_ = fs::current_path().string();
+        fs::current_path(path);
+    }
 }
 
 TempFolder::~TempFolder()
 {
     std::error_code error;
-    fs::current_path(previous_, error);
-    EXPECT_FALSE(error) << "back to " << previous_;
+    if (!previous_.empty()) {
+        fs::current_path(previous_, error);
+        EXPECT_FALSE(error) << "back to " << previous_;
+    }
     fs::remove_all(path_, error);
 }
 

@@ -16,9 +16,12 @@
 
 // A fresh folder under the system's temporary folder (TMPDIR), made the
 // current folder for the object's life and removed with everything in it.
+// Aside leaves the current folder as it is: for a folder that outlives one
+// test, or that is only handed to others by its path.
 class TempFolder {
 public:
-    TempFolder();
+    enum Mode { Enter, Aside };
+    explicit TempFolder(Mode mode = Enter);
     ~TempFolder();
     TempFolder(const TempFolder &) = delete;
     TempFolder &operator=(const TempFolder &) = delete;

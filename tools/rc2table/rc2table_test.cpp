@@ -13,21 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "test_dictionary.h"
+
 namespace {
 
 class Rc2Table : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/rc2table_test.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = folder_.path();
         iconDir_ = dir_ + "/icons";
         ASSERT_EQ(system(("mkdir -p " + iconDir_).c_str()), 0);
         Write(iconDir_ + "/tiny.ico", std::string("\0\0\1\0\xff", 5));
     }
-    void TearDown() override { (void)system(("rm -rf " + dir_).c_str()); }
-
     static void Write(const std::string &path, const std::string &text)
     {
         std::ofstream(path, std::ios::binary) << text;
@@ -39,6 +37,9 @@ protected:
         return ConvertRcFiles({dir_ + "/t.rc"}, {dir_ + "/nowhere", iconDir_}, out, error);
     }
 
+    // Aside: a reader that looked in the current folder in place of the
+    // .rc file's own must not pass by luck.
+    TempFolder folder_{TempFolder::Aside};
     std::string dir_, iconDir_;
 };
 
