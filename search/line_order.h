@@ -1,12 +1,18 @@
 // The order of a ranked line's words: what each word does in a phrase
-// (an article, a preposition...), and how badly an order of them reads.
+// (an article, a preposition...), how badly an order of them reads, and
+// the order a line is written in.
 #ifndef UNMUDDLE_SEARCH_LINE_ORDER_H
 #define UNMUDDLE_SEARCH_LINE_ORDER_H
 
 #include <stddef.h>
 #include <stdint.h>
 
+#include <vector>
+
 #include "search/candidates.h"
+#include "search/known_phrases.h"
+
+#define ARRANGEMENTS 120  // orders of words of one length tried for a ranked line
 
 namespace search {
 
@@ -26,6 +32,13 @@ uint8_t KindOf(const char *text, size_t n);
 // goes with, a conjunction first; an article that opens the phrase reads
 // best of all. Lower reads better.
 int OrderPenalty(const Candidates &c, const uint32_t *words, int n);
+
+// Puts words (in the search's own order) as they read best: a known
+// phrase's order where the pattern (empty for none) allows it, else the
+// order of words of one length that reads best, else as they are. A line
+// whose cost says it is no known phrase is not looked for among them.
+int ArrangeLine(const Candidates &c, const std::vector<int> &pattern, KnownPhrases *known,
+                uint32_t *words, int n, uint32_t cost);
 
 }  // namespace search
 

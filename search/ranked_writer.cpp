@@ -181,69 +181,6 @@ bool WriteRankedShared(const Candidates &c, const PhraseQuery &query,
     return SharedRankedWrite(c, query, parts, keys, output).Run(workers, known);
 }
 
-int RankedWriter::Arrange(uint32_t *words, int n, uint32_t cost)
-{
-    const uint32_t *order = nullptr;
-    if ((cost & SEARCH_NOT_KNOWN) == 0 && known_->Find(words, n, &order)) {
-        bool fits = true;
-        for (int k = 0; k < n && !pattern_.empty(); k++)
-            fits &= c_.length[order[k]] == pattern_[k];
-        if (fits) {
-            memcpy(words, order, sizeof(uint32_t) * n);
-            return n;
-        }
-    }
-    if (pattern_.empty() || n < 2)
-        return n;
-    // Only words of one length trade places; each arrangement of them is
-    // tried, up to a bound, from the alphabetical one on.
-    bool repeats = false;
-    for (int k = 0; k < n && !repeats; k++)
-        for (int m = k + 1; m < n && !repeats; m++)
-            repeats = c_.length[words[k]] == c_.length[words[m]];
-    if (!repeats)
-        return n;
-    uint32_t best[SEARCH_MAX_LETTERS + 1], trial[SEARCH_MAX_LETTERS + 1];
-    memcpy(best, words, sizeof(uint32_t) * n);
-    memcpy(trial, words, sizeof(uint32_t) * n);
-    int bestPenalty = OrderPenalty(c_, words, n);
-    int tries = 0;
-    // Permute within each length: the next arrangement in turn, as an
-    // odometer over the slots of each length.
-    std::vector<int> byLength[SEARCH_MAX_LETTERS + 1];
-    for (int k = 0; k < n; k++)
-        byLength[c_.length[words[k]]].push_back(k);
-    std::vector<std::vector<uint32_t>> groups;
-    std::vector<std::vector<int>> slots;
-    for (int length = 1; length <= SEARCH_MAX_LETTERS; length++) {
-        if (byLength[length].size() < 2)
-            continue;
-        std::vector<uint32_t> group;
-        for (int k : byLength[length])
-            group.push_back(words[k]);
-        std::sort(group.begin(), group.end());
-        groups.push_back(group);
-        slots.push_back(byLength[length]);
-    }
-    for (;;) {
-        size_t g = 0;
-        while (g < groups.size() && !std::next_permutation(groups[g].begin(), groups[g].end()))
-            g++;
-        if (g == groups.size() || ++tries > ARRANGEMENTS)
-            break;
-        for (size_t h = 0; h < groups.size(); h++)
-            for (size_t k = 0; k < slots[h].size(); k++)
-                trial[slots[h][k]] = groups[h][k];
-        int penalty = OrderPenalty(c_, trial, n);
-        if (penalty < bestPenalty) {
-            bestPenalty = penalty;
-            memcpy(best, trial, sizeof(uint32_t) * n);
-        }
-    }
-    memcpy(words, best, sizeof(uint32_t) * n);
-    return n;
-}
-
 size_t RankedWriter::Render(const std::vector<const RankedLines *> &parts,
                             const std::vector<RankedLines::Key> &keys, size_t k, char *line,
                             uint32_t *cost)
@@ -254,7 +191,7 @@ size_t RankedWriter::Render(const std::vector<const RankedLines *> &parts,
     uint32_t words[SEARCH_MAX_LETTERS + 1];
     *cost = part.Cost(keys[k]);
     int n = part.Words(keys[k], words, SEARCH_MAX_LETTERS + 1);
-    Arrange(words, n, *cost);
+    ArrangeLine(c_, pattern_, known_, words, n, *cost);
     return RenderLine(c_, words, n, given_, blanks_, line);
 }
 

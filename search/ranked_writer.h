@@ -18,7 +18,6 @@
 #include "search/ranked_lines.h"
 #include "search/search.h"
 
-#define ARRANGEMENTS 120          // orders of words of one length tried for a ranked line
 #define PREFETCH_LINES 8          // lines asked for ahead of their writing
 #define SHARED_WRITE_LINES 65536  // ranked lines that repay threads to put them into words
 #define WRITE_BATCH 4096          // lines put into words at a time, by one thread
@@ -33,12 +32,6 @@ public:
           known_(known)
     {
     }
-
-    // Puts words (in the search's own order) as they read best: a known
-    // phrase's order where the pattern allows it, else the order of words of
-    // one length that reads best, else as they are. A line whose cost says
-    // it is no known phrase is not looked for among them.
-    int Arrange(uint32_t *words, int n, uint32_t cost);
 
     // Puts the line of keys[k] into words, as it is written, into line
     // (LINE_SIZE + TEXT_PADDING bytes); returns its size, and its cost in
