@@ -31,10 +31,10 @@ struct JumbleAnswer {
 };
 
 struct JumbleOptions {
-    std::vector<int> pattern;          // the final answer's word lengths
-    long limit = 20;                   // the most final answers, at least 1
-    const Ranking *ranking = nullptr;  // ranks the words and the finals; must be set
-    int threads = 0;                   // as SearchOptions::threads
+    std::vector<int> pattern;                 // the final answer's word lengths
+    long limit = 20;                          // the most final answers, at least 1
+    const Ranking *ranking = nullptr;         // ranks the words and the finals; must be set
+    int threads = 0;                          // as SearchOptions::threads
     const std::atomic<bool> *stop = nullptr;  // as SearchOptions::stop
 };
 
@@ -49,10 +49,10 @@ struct JumbleOutput {
 };
 
 enum JumbleOutcome {
-    JUMBLE_SOLVED,     // some choice gave final answers
-    JUMBLE_NO_FINAL,   // no choice's circled letters fit the pattern
-    JUMBLE_NO_ANSWER,  // a word has no answer in the list: no final is looked for
-    JUMBLE_STOPPED,    // `answered` returned false
+    JUMBLE_SOLVED,            // some choice gave final answers
+    JUMBLE_NO_FINAL,          // no choice's circled letters fit the pattern
+    JUMBLE_NO_ANSWER,         // a word has no answer in the list: no final is looked for
+    JUMBLE_STOPPED,           // `answered` returned false
     JUMBLE_TOO_MANY_CHOICES,  // over JUMBLE_MOST_CHOICES sets of answers
 };
 

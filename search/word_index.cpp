@@ -1,6 +1,7 @@
 // Makes and opens compiled word lists (see word_index.h).
 #include "search/word_index.h"
 
+#include <errno.h>
 #include <string.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -309,6 +310,28 @@ bool IndexSource(const WordList &list, FileIdentity *out)
     out->modified = (int64_t)id[3];
     out->changed = (int64_t)id[4];
     return true;
+}
+
+std::string IndexBesidePath(const std::string &textPath)
+{
+    size_t slash = textPath.find_last_of("/\\");
+    return slash == std::string::npos ? std::string(WORD_INDEX_NAME)
+                                      : textPath.substr(0, slash + 1) + WORD_INDEX_NAME;
+}
+
+IndexBeside OpenIndexBeside(const std::string &textPath, WordList *list, std::string *why)
+{
+    errno = 0;  // a damaged index leaves it as it was
+    bool ok = LoadWordList(IndexBesidePath(textPath).c_str(), list, why);
+    IndexBeside result = INDEX_BESIDE_NONE;
+    if (!ok && errno != ENOENT)  // no index there is no news
+        result = INDEX_BESIDE_DAMAGED;
+    FileIdentity recorded, now;
+    if (ok && list->indexed && IndexSource(*list, &recorded) &&
+        IdentityOfPath(textPath.c_str(), &now) && now == recorded)
+        return INDEX_BESIDE_USED;
+    list->Reset();
+    return result;
 }
 
 bool IndexFromBytes(const std::string &bytes, WordList *list, std::string *why)

@@ -239,6 +239,22 @@ WordCounts ScanWordsWithin(const WordList &list, uint32_t allowed, int blanks, c
     return IndexCounts(list);
 }
 
+// Where the index that may stand for the text list at textPath is:
+// WORD_INDEX_NAME in the text's folder.
+std::string IndexBesidePath(const std::string &textPath);
+
+enum IndexBeside {
+    INDEX_BESIDE_USED,     // *list is the index, and still the text's
+    INDEX_BESIDE_NONE,     // no index there, or one of another text or of the text as it was
+    INDEX_BESIDE_DAMAGED,  // an index there cannot be read: *why says why
+};
+
+// Reads into *list the index beside the text list at textPath when that
+// index is sure to be the text's: the identity it recorded of the text is
+// the text's identity now. Otherwise *list is left empty. For a list that
+// was found by itself: one named by the user is read as it is.
+IndexBeside OpenIndexBeside(const std::string &textPath, WordList *list, std::string *why);
+
 // Takes bytes as an index into *list, keeping a copy of them (for tests and
 // fuzzing); as OpenWordIndex.
 bool IndexFromBytes(const std::string &bytes, WordList *list, std::string *why);

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,67 @@ TEST(WordIndex, TheBundledIndexRecordsTheBundledListsIdentity)
     EXPECT_TRUE(IdentityOf(fd, &now));
     close(fd);
     EXPECT_TRUE(now == recorded);
+}
+
+TEST(WordIndex, TheIndexBesideATextStandsForItOnlyWhileItIsThatTextsIndex)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("word_index_test_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string text = (dir / "words.txt").string();
+    auto write = [](const fs::path &path, const std::string &bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    };
+    // The index of the text as it is now, of no text in particular, of the
+    // text before it changed, and something else by the index's name.
+    auto indexOf = [&](bool withIdentity) {
+        WordList list;
+        WordListFromText("net\nten\n", &list);
+        FileIdentity identity;
+        EXPECT_TRUE(IdentityOfPath(text.c_str(), &identity));
+        return MakeWordIndex(list, withIdentity ? &identity : nullptr);
+    };
+    struct Case {
+        const char *what;
+        bool changeText;  // after the index is made
+        int index;        // 0 none, 1 the text's, 2 with no identity, 3 damaged
+        IndexBeside result;
+    };
+    const Case cases[] = {
+        {"the text's own index", false, 1, INDEX_BESIDE_USED},
+        {"no index", false, 0, INDEX_BESIDE_NONE},
+        {"an index that names no text", false, 2, INDEX_BESIDE_NONE},
+        {"the index of the text before it changed", true, 1, INDEX_BESIDE_NONE},
+        {"a damaged index", false, 3, INDEX_BESIDE_DAMAGED},
+    };
+    for (const Case &c : cases) {
+        fs::remove(dir / WORD_INDEX_NAME);
+        write(text, "net\nten\n");
+        if (c.index == 1 || c.index == 2)
+            write(dir / WORD_INDEX_NAME, indexOf(c.index == 1));
+        if (c.index == 3)
+            write(dir / WORD_INDEX_NAME, WORD_INDEX_MAGIC "but no more");
+        if (c.changeText)
+            write(text, "net\nten\nnote\n");
+        WordList list;
+        std::string why;
+        EXPECT_EQ(OpenIndexBeside(text, &list, &why), c.result) << c.what;
+        EXPECT_EQ(list.indexed, c.result == INDEX_BESIDE_USED) << c.what;
+        EXPECT_EQ(list.text == nullptr, c.result != INDEX_BESIDE_USED) << c.what;
+        if (c.result == INDEX_BESIDE_DAMAGED) {
+            EXPECT_NE(why, "") << c.what;
+        }
+        if (c.result == INDEX_BESIDE_USED) {
+            EXPECT_EQ(list.index.words, 2u);
+        }
+    }
+    fs::remove_all(dir);
+
+    EXPECT_EQ(IndexBesidePath("words.txt"), WORD_INDEX_NAME);
+    EXPECT_EQ(IndexBesidePath("a/b/words.txt"), "a/b/" WORD_INDEX_NAME);
+    EXPECT_EQ(IndexBesidePath("C:\\x\\words.txt"), "C:\\x\\" WORD_INDEX_NAME);
 }
 
 }  // namespace

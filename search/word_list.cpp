@@ -26,10 +26,23 @@
 
 WordList::~WordList()
 {
+    Reset();
+}
+
+void WordList::Reset()
+{
 #ifndef _WIN32
     if (mapping != nullptr)
         munmap(mapping, mappedSize);
 #endif
+    text = nullptr;
+    size = 0;
+    indexed = false;
+    index = IndexView();
+    damaged = false;
+    mapping = nullptr;
+    mappedSize = 0;
+    std::string().swap(owned);  // its memory too
 }
 
 void WordListFromText(const std::string &text, WordList *list)

@@ -53,6 +53,8 @@ struct WordList {
     WordList(const WordList &) = delete;
     WordList &operator=(const WordList &) = delete;
     ~WordList();
+    // Empties the list, its file unmapped, so that it can be loaded again.
+    void Reset();
 };
 
 // What a pass over the list found.

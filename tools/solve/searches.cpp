@@ -18,7 +18,6 @@
 #endif
 
 #include <chrono>
-#include <new>
 #include <numeric>
 #include <string>
 
@@ -214,30 +213,16 @@ std::string InstalledList(const char *argv0)
     return folder.empty() ? folder : folder + "/" LIST_NAME;
 }
 
-// Reads into *list the index beside a text list that was found by itself,
-// when that index is sure to be the text's: the identity it recorded of
-// the text is the text's identity now. Otherwise *list is left empty, and a
-// damaged index is said.
-bool OpenIndexBeside(const std::string &textPath, WordList *list)
+// Reads into *list the index beside a text list that was found by itself
+// while it is still that text's (OpenIndexBeside); a damaged one is said.
+bool OpenIndexFor(const std::string &textPath, WordList *list)
 {
-    size_t slash = textPath.find_last_of("/\\");
-    std::string indexPath = slash == std::string::npos
-                                ? std::string(WORD_INDEX_NAME)
-                                : textPath.substr(0, slash + 1) + WORD_INDEX_NAME;
     std::string error;
-    errno = 0;  // a damaged index leaves it as it was
-    bool ok = LoadWordList(indexPath.c_str(), list, &error);
-    if (!ok && errno != ENOENT)  // no index there is no news
-        fprintf(stderr, TOOL ": %s: %s; %s is read instead\n", indexPath.c_str(), error.c_str(),
-                textPath.c_str());
-    FileIdentity recorded, now;
-    ok = ok && list->indexed && IndexSource(*list, &recorded) &&
-         IdentityOfPath(textPath.c_str(), &now) && now == recorded;
-    if (!ok) {
-        list->~WordList();
-        new (list) WordList();
-    }
-    return ok;
+    IndexBeside got = OpenIndexBeside(textPath, list, &error);
+    if (got == INDEX_BESIDE_DAMAGED)
+        fprintf(stderr, TOOL ": %s: %s; %s is read instead\n", IndexBesidePath(textPath).c_str(),
+                error.c_str(), textPath.c_str());
+    return got == INDEX_BESIDE_USED;
 }
 
 // Finds and reads the list; false (with the message given) on failure.
@@ -268,8 +253,8 @@ bool OpenList(const SearchRequest &request, WordList *list)
         }
     }
     listPath = path;
-    if (request.list == nullptr && OpenIndexBeside(path, list)) {
-        indexPath = path.substr(0, path.size() - strlen(LIST_NAME)) + WORD_INDEX_NAME;
+    if (request.list == nullptr && OpenIndexFor(path, list)) {
+        indexPath = IndexBesidePath(path);
         timings.Lap(&timings.list);
         return true;
     }
