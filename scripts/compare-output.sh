@@ -26,6 +26,7 @@ solve=$tmp/bin/unmuddle-solve
 
 # Fixtures: a small list with counts and a skipped line, an empty one, the
 # bundled list copied (its index no longer its own) and beside a damaged index.
+long65=$(printf 'a%.0s' {1..65})  # one letter past the most
 printf 'act\ncat\ndog\ngod\nad\nit\nto\ndo\ngo\nat\nta\n' >"$tmp/lists/small.txt"
 printf 'ten\t50\nnet 20\nnote\n1234\nnot a word\ntone\r\nstone 5\n' >"$tmp/lists/counts.txt"
 : >"$tmp/lists/empty.txt"
@@ -34,6 +35,7 @@ cp "$data/words.txt" "$data/words.index" "$tmp/copy/"
 cp "$data/words.txt" "$tmp/damaged/"
 printf 'UMWINDEX not really an index' >"$tmp/damaged/words.index"
 printf 'ten\nt\0n\nnet\n' >"$tmp/lists/nul-queries.txt"  # a NUL inside a query
+printf '%s\0\n3\0\n\0\n' "$long65" >"$tmp/lists/nul-late.txt"
 
 names=()
 inputs=()
@@ -52,7 +54,6 @@ q() {
 
 L=(--list "$tmp/lists/small.txt")
 C=(--list "$tmp/lists/counts.txt")
-long65=$(printf 'a%.0s' {1..65})
 
 # Ranked phrases, with and without a pattern; alphabetical; limits; blanks.
 q phrase-ranked "" --phrase listen
@@ -127,6 +128,8 @@ q bad-utf8 "" --within $'caf\xc3\xa9'
 q bad-byte "" --within $'ca\xff'
 q bad-control "" --within $'ca\x7f'
 q too-many-letters "" --phrase "$long65"
+q too-many-then-bad "" --phrase "${long65}3"
+q batch-nul-late "@$tmp/lists/nul-late.txt" --within -
 q too-many-blanks "" --within "ab???"
 q no-letters "" --phrase "   "
 q empty-letters "" --within ""

@@ -19,6 +19,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@
 #define RANK_UNKNOWN_COST 520  // 65 bits: past any word a count or the weights know
 #define WEIGHTS_NAME "words.weights"
 #define PHRASES_NAME "phrases.txt"
-#define BUNDLED_LIST_NAME "words.txt"
+#define BUNDLED_LIST_NAME "words.txt"  // the list that the searches find by themselves too
 
 // A position-dependent sum of a list's bytes: a weights file belongs to the
 // list whose size and checksum it holds.
@@ -44,7 +45,7 @@ ListChecksum ChecksumOf(const char *text, size_t size);
 std::string WeightsFile(const char *list, size_t listSize, const std::vector<uint16_t> &costs);
 
 // Where the bundled files are: asked once, when a search first needs one.
-typedef std::string (*RankingFolder)();
+typedef std::function<std::string()> RankingFolder;
 // Told what of the bundled files is missing or damaged, once for each.
 typedef void (*RankingNote)(const std::string &note);
 

@@ -18,42 +18,20 @@
 #endif
 
 #include <chrono>
+#include <memory>
 #include <numeric>
 #include <string>
 
 #define OUTPUT_SIZE 65536  // answers are written in pieces of this size
-#define LIST_NAME "words.txt"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// The phases' times (StartTimings), kept only when asked for.
-struct Timings {
-    bool on = false;
-    Clock::time_point start, mark;
-    Clock::duration list{}, candidates{}, walk{}, output{};
-
-    void Mark()
-    {
-        if (on)
-            mark = Clock::now();
-    }
-    // Adds the time since the mark to *phase, and marks now.
-    void Lap(Clock::duration *phase)
-    {
-        if (!on)
-            return;
-        Clock::time_point now = Clock::now();
-        *phase += now - mark;
-        mark = now;
-    }
-} timings;
+using Clock = Timings::Clock;
 
 // Adds the time its scope takes to *into, when the timings are on.
 class TimedScope {
 public:
-    explicit TimedScope(Clock::duration *into) : into_(timings.on ? into : nullptr)
+    TimedScope(const Timings &timings, Clock::duration *into) : into_(timings.on ? into : nullptr)
     {
         if (into_ != nullptr)
             begun_ = Clock::now();
@@ -82,12 +60,13 @@ struct Output {
     bool terminal = false;  // standard error is one: progress is shown there
     bool timeUp = false;    // a query was stopped by the time limit
     SearchWatch watch;
+    Timings *timings = nullptr;
 
     // Timed as the output: the lines' writing costs little else, and a clock
     // read for each line would cost more than its copy into the buffer.
     bool Flush()
     {
-        TimedScope timed(&timings.output);
+        TimedScope timed(*timings, &timings->output);
         size_t at = 0;
         while (at < used && !closed && !failed) {
             ssize_t n = write(1, buffer + at, used - at);
@@ -118,9 +97,22 @@ struct Output {
     }
 };
 
+// What a run's searches share: the list's names, the ranking, the output.
+struct SearchRun {
+    SearchRun(const SearchRequest &asked, Output &output) : request(asked), out(output) {}
+
+    const SearchRequest &request;
+    Output &out;
+    std::string listPath;       // the list in use, for messages
+    std::string indexPath;      // the file read for it (an index in its place), for messages
+    bool listReported = false;  // its skipped lines were reported
+    Ranking ranking;            // read once, for every query
+    bool rankingRead = false;
+};
+
 bool TakeLine(void *context, const char *text, size_t length)
 {
-    Output *out = static_cast<Output *>(context);
+    Output *out = &static_cast<SearchRun *>(context)->out;
     if (!out->Put(text, length))
         return false;
     out->lines++;
@@ -130,14 +122,10 @@ bool TakeLine(void *context, const char *text, size_t length)
 
 void TakeProgress(void *context, size_t done, size_t total)
 {
-    Output *out = static_cast<Output *>(context);
+    Output *out = &static_cast<SearchRun *>(context)->out;
     out->watch.done.store(done, std::memory_order_relaxed);
     out->watch.total.store(total, std::memory_order_relaxed);
 }
-
-std::string listPath;       // the list in use, for messages
-std::string indexPath;      // the file read for it (an index in its place), for messages
-bool listReported = false;  // its skipped lines were reported
 
 bool Exists(const std::string &path)
 {
@@ -183,14 +171,6 @@ std::string InstalledDataFolder(const char *argv0)
 
 namespace {
 
-const char *rankingArgv0;  // for the data folder, found only if the ranking needs it
-
-std::string DataFolderForRanking()
-{
-    std::string folder = InstalledDataFolder(rankingArgv0);
-    return folder.empty() ? std::string(".") : folder;
-}
-
 void SayRankedWithout(const std::string &note)
 {
     fprintf(stderr, TOOL ": %s: answers are ranked without it\n", note.c_str());
@@ -200,8 +180,13 @@ void SayRankedWithout(const std::string &note)
 
 void LoadRanking(const char *argv0, Ranking *ranking)
 {
-    rankingArgv0 = argv0;
-    ranking->Load(DataFolderForRanking, SayRankedWithout);
+    // The data folder is found only if the ranking needs it.
+    ranking->Load(
+        [argv0] {
+            std::string folder = InstalledDataFolder(argv0);
+            return folder.empty() ? std::string(".") : folder;
+        },
+        SayRankedWithout);
 }
 
 namespace {
@@ -210,7 +195,7 @@ namespace {
 std::string InstalledList(const char *argv0)
 {
     std::string folder = InstalledDataFolder(argv0);
-    return folder.empty() ? folder : folder + "/" LIST_NAME;
+    return folder.empty() ? folder : folder + "/" BUNDLED_LIST_NAME;
 }
 
 // Reads into *list the index beside a text list that was found by itself
@@ -225,9 +210,11 @@ bool OpenIndexFor(const std::string &textPath, WordList *list)
     return got == INDEX_BESIDE_USED;
 }
 
-// Finds and reads the list; false (with the message given) on failure.
-bool OpenList(const SearchRequest &request, WordList *list)
+// Finds and reads the list, its names into *run when given; false (with
+// the message given) on failure.
+bool OpenList(const SearchRequest &request, WordList *list, SearchRun *run)
 {
+    Timings &timings = *request.timings;
     timings.Mark();
     std::string path;
     if (request.list != nullptr) {
@@ -235,8 +222,8 @@ bool OpenList(const SearchRequest &request, WordList *list)
     } else {
         std::string tried[3];
         if (request.dir != nullptr)
-            tried[0] = std::string(request.dir) + "/" LIST_NAME;
-        tried[1] = LIST_NAME;
+            tried[0] = std::string(request.dir) + "/" BUNDLED_LIST_NAME;
+        tried[1] = BUNDLED_LIST_NAME;
         for (int k = 0; k < 3 && path.empty(); k++) {
             if (k == 2)  // only now: finding the program's own folder costs a lookup in /proc
                 tried[2] = InstalledList(request.argv0);
@@ -247,18 +234,23 @@ bool OpenList(const SearchRequest &request, WordList *list)
             fprintf(stderr,
                     TOOL ": no word list: no %s%s%s in the current folder%s%s; "
                          "give one with --list FILE\n",
-                    LIST_NAME, request.dir ? " in " : "", request.dir ? request.dir : "",
+                    BUNDLED_LIST_NAME, request.dir ? " in " : "", request.dir ? request.dir : "",
                     tried[2].empty() ? "" : " or at ", tried[2].c_str());
             return false;
         }
     }
-    listPath = path;
-    if (request.list == nullptr && OpenIndexFor(path, list)) {
-        indexPath = IndexBesidePath(path);
+    std::string read = path;
+    bool beside = request.list == nullptr && OpenIndexFor(path, list);
+    if (beside)
+        read = IndexBesidePath(path);
+    if (run != nullptr) {
+        run->listPath = path;
+        run->indexPath = read;
+    }
+    if (beside) {
         timings.Lap(&timings.list);
         return true;
     }
-    indexPath = path;
     std::string error;
     if (!LoadWordList(path.c_str(), list, &error)) {
         fprintf(stderr, TOOL ": cannot read the word list %s: %s\n", path.c_str(), error.c_str());
@@ -272,17 +264,17 @@ bool OpenList(const SearchRequest &request, WordList *list)
 // it holds a word at all.
 bool TakeListed(void *context, const WordCounts &counts)
 {
-    timings.Lap(&timings.candidates);
-    Output *out = static_cast<Output *>(context);
-    if (!listReported) {
-        listReported = true;
+    SearchRun *run = static_cast<SearchRun *>(context);
+    run->request.timings->Lap(&run->request.timings->candidates);
+    if (!run->listReported) {
+        run->listReported = true;
         if (counts.skipped > 0)
             fprintf(stderr, TOOL ": skipped %ld lines of %s that are not words\n", counts.skipped,
-                    listPath.c_str());
+                    run->listPath.c_str());
     }
     if (counts.words == 0) {
-        fprintf(stderr, TOOL ": the word list %s holds no usable word\n", listPath.c_str());
-        out->emptyList = true;
+        fprintf(stderr, TOOL ": the word list %s holds no usable word\n", run->listPath.c_str());
+        run->out.emptyList = true;
         return false;
     }
     return true;
@@ -309,21 +301,42 @@ size_t DecodeUtf8(const unsigned char *text, size_t left, unsigned long *codePoi
     return n;
 }
 
+// Where the first byte that ParseLetters refused lies in text[0..length-1],
+// which it read as far as its first NUL (itself refused), or null for none.
+// A byte is refused for what it is, so its first copy is the one.
+const char *RefusedByte(const char *text, size_t length, LettersResult result, unsigned char bad)
+{
+    size_t read = strnlen(text, length);
+    if (result == LETTERS_BAD_CHARACTER)
+        return static_cast<const char *>(memchr(text, bad, read));
+    if (read < length)
+        return text + read;
+    if (result == LETTERS_TOO_MANY) {
+        // ParseLetters stops at the letter past the most; a refused byte
+        // after it is still the fault named.
+        SearchLetters rest;
+        for (const char *p = text; p < text + length; p++) {
+            char one[2] = {*p, '\0'};
+            if (ParseLetters(one, &rest, &bad) == LETTERS_BAD_CHARACTER)
+                return p;
+        }
+    }
+    return nullptr;
+}
+
 // Checks one query of `length` bytes (a NUL among them is a bad byte like
 // any other); on a fault writes its message (after `where`) and returns false.
 bool CheckQuery(const SearchRequest &request, const char *text, size_t length, const char *where,
                 SearchLetters *letters)
 {
-    for (size_t i = 0; i < length; i++) {
-        unsigned char c = (unsigned char)text[i];
-        if (((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == SEARCH_BLANK || c == ' ')
-            continue;
+    unsigned char bad = 0;
+    LettersResult result = ParseLetters(text, letters, &bad);
+    if (const char *refused = RefusedByte(text, length, result, bad)) {
         fprintf(stderr, TOOL ": %s%s is not a letter, '?' or a space\n", where,
-                NameCharacter(text + i, length - i).c_str());
+                NameCharacter(refused, length - (size_t)(refused - text)).c_str());
         return false;
     }
-    unsigned char bad = 0;
-    switch (ParseLetters(text, letters, &bad)) {
+    switch (result) {
     case LETTERS_OK: break;
     case LETTERS_BAD_CHARACTER:  // named above
         return false;
@@ -350,18 +363,18 @@ bool CheckQuery(const SearchRequest &request, const char *text, size_t length, c
     return true;
 }
 
-bool Search(const SearchRequest &request, const WordList &list, const SearchLetters &letters,
-            Output *out)
+bool Search(SearchRun *run, const WordList &list, const SearchLetters &letters)
 {
-    SearchOutput output = {TakeLine, TakeProgress, out, TakeListed};
+    const SearchRequest &request = run->request;
+    Output *out = &run->out;
+    Timings &timings = *request.timings;
+    SearchOutput output = {TakeLine, TakeProgress, run, TakeListed};
     SearchOptions options = request.options;
-    static Ranking ranking;  // read once, for every query
-    static bool rankingRead = false;
     if (!request.alphabetical) {
-        if (!rankingRead)
-            LoadRanking(request.argv0, &ranking);
-        rankingRead = true;
-        options.ranking = &ranking;
+        if (!run->rankingRead)
+            LoadRanking(request.argv0, &run->ranking);
+        run->rankingRead = true;
+        options.ranking = &run->ranking;
         options.limit = request.limit;
     }
     out->lines = 0;
@@ -378,7 +391,7 @@ bool Search(const SearchRequest &request, const WordList &list, const SearchLett
         fprintf(stderr,
                 TOOL ": %s is damaged: some of its words could not be read; make it again "
                      "with unmuddle-mkdict --index\n",
-                indexPath.c_str());
+                run->indexPath.c_str());
         out->failed = true;
     }
     (void)finished;  // stopped by the limit or by the output: told apart by out
@@ -393,14 +406,20 @@ bool Search(const SearchRequest &request, const WordList &list, const SearchLett
 
 }  // namespace
 
-static void PrintPhase(const char *name, Clock::duration time)
+namespace {
+
+void PrintPhase(const char *name, Clock::duration time)
 {
     long long us = std::chrono::duration_cast<std::chrono::microseconds>(time).count();
     fprintf(stderr, TOOL ": phase %s %lld us\n", name, us);
 }
 
-static void PrintTimings()
+}  // namespace
+
+void PrintTimings(const Timings &timings)
 {
+    if (!timings.on)
+        return;
     PrintPhase("list", timings.list);
     PrintPhase("candidates", timings.candidates);
     PrintPhase("walk", timings.walk);
@@ -408,19 +427,18 @@ static void PrintTimings()
     PrintPhase("total", Clock::now() - timings.start);
 }
 
-void StartTimings()
+void StartTimings(Timings *timings)
 {
     const char *asked = getenv("UNMUDDLE_TIMINGS");
     if (asked == nullptr || strcmp(asked, "1") != 0)
         return;
-    timings.on = true;
-    timings.start = timings.mark = Clock::now();
-    atexit(PrintTimings);
+    timings->on = true;
+    timings->start = timings->mark = Clock::now();
 }
 
 bool OpenSearchList(const SearchRequest &request, WordList *list)
 {
-    return OpenList(request, list);
+    return OpenList(request, list, nullptr);
 }
 
 std::string NameCharacter(const char *text, size_t left)
@@ -467,11 +485,45 @@ bool ReportLineFault(LineResult got, const char *where)
     }
 }
 
+namespace {
+
+// One query a line; each one's answers end with an empty line, and go out
+// before the next query is read, so a program can wait for them. Returns
+// 1 when a line was wrong, else 0.
+int RunBatch(SearchRun *run, const WordList &list)
+{
+    int status = 0;
+    SearchLetters letters;
+    std::string line;
+    for (long number = 1;; number++) {
+        LineResult got = ReadStdinLine(&line);
+        if (got == LINE_END)
+            break;
+        std::string where = "line " + std::to_string(number) + ": ";
+        if (got != LINE_OK) {
+            status = 1;
+            if (ReportLineFault(got, where.c_str()))
+                break;
+        } else if (CheckQuery(run->request, line.data(), line.size(), where.c_str(), &letters)) {
+            if (!Search(run, list, letters))
+                break;
+        } else {
+            status = 1;
+        }
+        if (!run->out.Put("", 0) || !run->out.Flush())
+            break;
+    }
+    return status;
+}
+
+}  // namespace
+
 int RunSearch(const SearchRequest &request)
 {
-    static Output out;  // the buffer stays off the stack
-    out.limit = request.limit;
-    out.terminal = isatty(2) != 0;
+    std::unique_ptr<Output> out(new Output);  // its buffer stays off the stack
+    out->limit = request.limit;
+    out->terminal = isatty(2) != 0;
+    out->timings = request.timings;
 #ifdef SIGPIPE
     signal(SIGPIPE, SIG_IGN);  // a closed pipe shows as EPIPE, and ends the run quietly
 #endif
@@ -480,41 +532,21 @@ int RunSearch(const SearchRequest &request)
     if (!batch && !CheckQuery(request, request.letters, strlen(request.letters), "", &letters))
         return 2;
 
+    SearchRun run(request, *out);
     WordList list;
-    if (!OpenList(request, &list))
+    if (!OpenList(request, &list, &run))
         return 1;
     if (!request.options.with.empty() && !WordListHolds(list, request.options.with))
         fprintf(stderr, TOOL ": %s is not in the word list, so no phrase holds it\n",
                 request.options.with.c_str());
 
     int status = 0;
-    if (!batch) {
-        Search(request, list, letters, &out);
-    } else {
-        // One query a line; each one's answers end with an empty line, and
-        // go out before the next query is read, so a program can wait for them.
-        std::string line;
-        for (long number = 1;; number++) {
-            LineResult got = ReadStdinLine(&line);
-            if (got == LINE_END)
-                break;
-            std::string where = "line " + std::to_string(number) + ": ";
-            if (got != LINE_OK) {
-                status = 1;
-                if (ReportLineFault(got, where.c_str()))
-                    break;
-            } else if (CheckQuery(request, line.data(), line.size(), where.c_str(), &letters)) {
-                if (!Search(request, list, letters, &out))
-                    break;
-            } else {
-                status = 1;
-            }
-            if (!out.Put("", 0) || !out.Flush())
-                break;
-        }
-    }
-    out.Flush();
-    if (out.failed || out.emptyList)
+    if (!batch)
+        Search(&run, list, letters);
+    else
+        status = RunBatch(&run, list);
+    out->Flush();
+    if (out->failed || out->emptyList)
         return 1;
-    return status == 0 && out.timeUp ? 3 : status;
+    return status == 0 && out->timeUp ? 3 : status;
 }

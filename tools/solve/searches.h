@@ -3,12 +3,35 @@
 #ifndef UNMUDDLE_TOOLS_SOLVE_SEARCHES_H
 #define UNMUDDLE_TOOLS_SOLVE_SEARCHES_H
 
+#include <chrono>
 #include <string>
 
 #include "search/line_reader.h"
 #include "search/search.h"
+#include "tools/solve/tool.h"
 
-#define TOOL "unmuddle-solve"
+// The phases' times (StartTimings), kept only when asked for.
+struct Timings {
+    using Clock = std::chrono::steady_clock;
+    bool on = false;
+    Clock::time_point start, mark;
+    Clock::duration list{}, candidates{}, walk{}, output{};
+
+    void Mark()
+    {
+        if (on)
+            mark = Clock::now();
+    }
+    // Adds the time since the mark to *phase, and marks now.
+    void Lap(Clock::duration *phase)
+    {
+        if (!on)
+            return;
+        Clock::time_point now = Clock::now();
+        *phase += now - mark;
+        mark = now;
+    }
+};
 
 enum SearchKind {
     SEARCH_NONE,    // plain words, as the Solve button
@@ -26,6 +49,7 @@ struct SearchRequest {
     bool alphabetical = false;      // --sort alpha: as found, not best first
     double timeLimit = 0;           // --time-limit SECONDS for each query, or 0
     SearchOptions options;
+    Timings *timings = nullptr;  // must be set
 };
 
 // Reads one line of standard input into *line, without its LF or CRLF, in
@@ -62,9 +86,10 @@ void LoadRanking(const char *argv0, Ranking *ranking);
 int RunJumble(const SearchRequest &request, int count, char **items);
 
 // A debugging aid, for where a search spends its time: with UNMUDDLE_TIMINGS=1
-// in the environment, each phase's time goes to standard error at exit, one
-// line each ("unmuddle-solve: phase list 812 us"). Called first in main;
-// without the variable no clock is read.
-void StartTimings();
+// in the environment, each phase's time goes to standard error at the end
+// (PrintTimings), one line each ("unmuddle-solve: phase list 812 us").
+// Called first in main; without the variable no clock is read.
+void StartTimings(Timings *timings);
+void PrintTimings(const Timings &timings);
 
 #endif

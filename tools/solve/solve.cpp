@@ -630,11 +630,12 @@ static int SolveWords(int wordCount, char **args)
     return allFound ? 0 : 1;
 }
 
-int main(int argc, char **argv)
+// The program, once its timings are started.
+static int Run(int argc, char **argv, Timings *timings)
 {
-    StartTimings();
     CommandLine c;
     c.search.argv0 = argv[0];
+    c.search.timings = timings;
     int status = ReadOptions(argc, argv, &c);
     if (status >= 0)
         return status;
@@ -661,4 +662,13 @@ int main(int argc, char **argv)
         return Practice(c.practiceMin, c.practiceMax);
 
     return SolveWords(wordCount, args);
+}
+
+int main(int argc, char **argv)
+{
+    Timings timings;
+    StartTimings(&timings);
+    int status = Run(argc, argv, &timings);
+    PrintTimings(timings);
+    return status;
 }

@@ -1,6 +1,7 @@
 // The search's watcher: five times a second, from a timer's signal (or, on
 // Windows and where no timer can be made, a thread).
 #include "tools/solve/watch.h"
+#include "tools/solve/tool.h"
 
 #include <errno.h>
 #include <signal.h>
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 
-#define TOOL "unmuddle-solve"
 #define SHOW_AFTER_MS 1000  // a search this long shows its progress
 #define SHOW_EVERY_MS 200   // and refreshes it this often
 #define LINE_MOST 200       // columns of a progress line, at most
