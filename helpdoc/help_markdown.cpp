@@ -33,10 +33,6 @@ bool IsAsciiPunct(char c)
     return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
            (c >= '{' && c <= '~');
 }
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
 
 std::string_view TrimRight(std::string_view s)
 {
@@ -51,31 +47,6 @@ std::string_view Trim(std::string_view s)
     while (!s.empty() && IsSpace(s.front()))
         s.remove_prefix(1);
     return s;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::string PercentDecode(std::string_view s)
-{
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0) {
-            out += char(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
 }
 
 // ---- Inline text: emphasis, code, links ----
@@ -829,18 +800,6 @@ std::string PlainText(const std::vector<Span> &spans)
     return text;
 }
 
-std::string HeadingAnchor(std::string_view heading)
-{
-    std::string anchor;
-    for (char c : Trim(heading)) {
-        if (IsAsciiAlnum(c) || c == '-' || c == '_' || (unsigned char)c >= 0x80)
-            anchor += LowerAscii(c);
-        else if (IsSpace(c))
-            anchor += '-';
-    }
-    return anchor;
-}
-
 std::string EscapeMarkdown(std::string_view text)
 {
     std::string out;
@@ -850,91 +809,6 @@ std::string EscapeMarkdown(std::string_view text)
         out += c;
     }
     return out;
-}
-
-namespace {
-
-bool IsUrlCharacter(char c)
-{
-    static const char OTHERS[] = "-._~:/?#[]@!$&'()*+,;=%";
-    return IsAsciiAlnum(c) || (c != '\0' && strchr(OTHERS, c) != nullptr);
-}
-
-bool HasHost(std::string_view afterScheme)
-{
-    if (afterScheme.substr(0, 2) != "//")
-        return false;
-    std::string_view authority = afterScheme.substr(2);
-    authority = authority.substr(0, authority.find_first_of("/?#"));
-    const size_t at = authority.rfind('@');
-    if (at != std::string_view::npos)
-        authority.remove_prefix(at + 1);
-    if (!authority.empty() && authority[0] == '[') {
-        const size_t end = authority.find(']');
-        return end != std::string_view::npos && end > 1;
-    }
-    authority = authority.substr(0, authority.find(':'));
-    return !authority.empty();
-}
-
-bool MailtoIsSafe(std::string_view afterScheme)
-{
-    afterScheme = afterScheme.substr(0, afterScheme.find('#'));
-    const size_t question = afterScheme.find('?');
-    if (afterScheme.substr(0, question).empty())
-        return false;
-    if (question == std::string_view::npos)
-        return true;
-    std::string_view query = afterScheme.substr(question + 1);
-    while (!query.empty()) {
-        const size_t amp = query.find('&');
-        const std::string_view item = query.substr(0, amp);
-        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
-        if (item.empty())
-            continue;
-        std::string key = PercentDecode(item.substr(0, item.find('=')));
-        std::transform(key.begin(), key.end(), key.begin(), LowerAscii);
-        if (key != "cc" && key != "bcc" && key != "subject" && key != "body")
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-LinkKind ClassifyLink(std::string_view link)
-{
-    if (!link.empty() && link[0] == '#')
-        return LINK_ANCHOR;
-    size_t colon = 0;
-    while (colon < link.size() && (IsAsciiAlnum(link[colon]) || link[colon] == '+' ||
-                                   link[colon] == '-' || link[colon] == '.'))
-        ++colon;
-    if (colon == 0 || colon >= link.size() || link[colon] != ':' || !IsAsciiAlnum(link[0]) ||
-        (link[0] >= '0' && link[0] <= '9'))
-        return LINK_IGNORED;
-    for (size_t i = 0; i < link.size(); ++i) {
-        if (!IsUrlCharacter(link[i]))
-            return LINK_IGNORED;
-        if (link[i] == '%' &&
-            (i + 2 >= link.size() || HexValue(link[i + 1]) < 0 || HexValue(link[i + 2]) < 0))
-            return LINK_IGNORED;
-    }
-    std::string scheme(link.substr(0, colon));
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), LowerAscii);
-    const std::string_view afterScheme = link.substr(colon + 1);
-    if ((scheme == "http" || scheme == "https") && HasHost(afterScheme))
-        return LINK_WEB;
-    if (scheme == "mailto" && MailtoIsSafe(afterScheme))
-        return LINK_WEB;
-    return LINK_IGNORED;
-}
-
-std::string AnchorName(std::string_view link)
-{
-    if (!link.empty() && link[0] == '#')
-        link.remove_prefix(1);
-    return PercentDecode(link);
 }
 
 }  // namespace helpdoc

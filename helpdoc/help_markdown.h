@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "help_rules.h"
+
 namespace helpdoc {
 
 enum SpanStyle : unsigned {
@@ -65,30 +67,9 @@ Document ParseHelpMarkdown(std::string_view text);
 // The characters of the spans, in order.
 std::string PlainText(const std::vector<Span> &spans);
 
-// The jump target of a heading, as Markdown writers link to it:
-// "The keyboard" -> "the-keyboard". ASCII letters are lower-cased, digits,
-// '-', '_' and every non-ASCII character kept, spaces made '-', the rest dropped.
-std::string HeadingAnchor(std::string_view heading);
-
 // A backslash before each ASCII punctuation mark, so that text given to
 // ParseHelpMarkdown comes out as it was.
 std::string EscapeMarkdown(std::string_view text);
-
-enum LinkKind {
-    LINK_ANCHOR,   // "#name": a heading in this file
-    LINK_WEB,      // http or https with a host, or mailto with an address and no
-                   // header but cc, bcc, subject and body (a mail program may take
-                   // "attach" for a file to send); and only URL characters in it,
-                   // so that no program that opens it reads it as more than one
-                   // argument: handed to the desktop
-    LINK_IGNORED,  // anything else (files, other programs' schemes): not followed
-};
-
-LinkKind ClassifyLink(std::string_view link);
-
-// The heading name of an anchor link, "#the-keyboard" -> "the-keyboard",
-// with %XX escapes decoded.
-std::string AnchorName(std::string_view link);
 
 }  // namespace helpdoc
 

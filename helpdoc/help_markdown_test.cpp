@@ -1,4 +1,5 @@
-// The help file reader: blocks, inline styles and links, and the link rules.
+// The help file reader (blocks, inline styles and links) and the rules both
+// viewers share: heading anchors and which links are followed.
 #include "help_markdown.h"
 
 #include <gtest/gtest.h>
@@ -161,12 +162,24 @@ TEST(HelpMarkdown, StopsNestingListsAtTheDeepest)
     EXPECT_EQ(PlainText(doc.blocks.back().spans), "x - x - x - x - x");
 }
 
-TEST(HelpMarkdown, AnchorsHeadingsAsTheLinuxViewerDoes)
+TEST(HelpRules, AnchorsHeadingsLowerCasedAsUnicode)
 {
-    EXPECT_EQ(HeadingAnchor("The keyboard"), "the-keyboard");
-    EXPECT_EQ(HeadingAnchor("  What Un-Muddle does "), "what-un-muddle-does");
-    EXPECT_EQ(HeadingAnchor("Help... & About (3.7)"), "help--about-37");
-    EXPECT_EQ(HeadingAnchor("snake_case Caf\xC3\xA9"), "snake_case-caf\xC3\xA9");
+    const struct {
+        const char *heading, *anchor;
+    } cases[] = {
+        {"The keyboard", "the-keyboard"},
+        {"  What Un-Muddle does ", "what-un-muddle-does"},
+        {"Help... & About (3.7)", "help--about-37"},
+        {"snake_case Caf\xC3\xA9", "snake_case-caf\xC3\xA9"},
+        {"\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},                           // Été
+        {"Words \xE2\x80\x94 and lists", "words--and-lists"},                 // an em dash
+        {"\xCE\xA3\xCE\x91\xCE\xA3 \xC4\xB0", "\xCF\x83\xCE\xB1\xCF\x83-i"},  // one for one
+        {"\xC2\xA0No\xE2\x80\x83 break\xC2\xA0", "no--break"},                // Unicode spaces
+        {"e\xCC\x81 \xE2\x85\xA0 \xF0\x9D\x90\x80", "e-\xE2\x85\xB0-\xF0\x9D\x90\x80"},
+        {"bad \xC0\xAF\xED\xA0\x80\xFF bytes", "bad--bytes"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(HeadingAnchor(c.heading), c.anchor) << c.heading;
     EXPECT_EQ(AnchorName("#the%20keyboard"), "the keyboard");
 }
 
@@ -198,7 +211,7 @@ TEST(HelpMarkdown, ReadsTheShippedHelpFile)
     }
 }
 
-TEST(HelpMarkdown, ClassifiesLinksByTheLinuxViewersRules)
+TEST(HelpRules, FollowsOnlyHeadingAndWebLinks)
 {
     const struct {
         const char *link;

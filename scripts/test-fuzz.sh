@@ -16,7 +16,7 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ ]]; then
   echo "test-fuzz: SECONDS must be a whole number above 0, not '$seconds'" >&2
   exit 2
 fi
-targets=(solver practice letter_sort commands mkdict helpdoc help_markdown search word_index
+targets=(solver practice letter_sort commands mkdict helpviewer helpdoc search word_index
   rc2table)
 
 # libFuzzer comes with clang's runtime libraries.

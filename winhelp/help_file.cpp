@@ -72,11 +72,12 @@ std::wstring ReadRegularFile(const std::wstring &path, std::string *bytes)
         problem = L"it is not a regular file";
     } else if (!GetFileSizeEx(file, &size)) {
         problem = SystemMessage(GetLastError());
-    } else if (size.QuadPart > LONGLONG(HELP_FILE_MAX_BYTES)) {
-        problem = L"it is larger than " + std::to_wstring(HELP_FILE_MAX_BYTES / 1024) + L" KiB";
+    } else if (size.QuadPart > LONGLONG(helpdoc::MOST_HELP_FILE_BYTES)) {
+        problem =
+            L"it is larger than " + std::to_wstring(helpdoc::MOST_HELP_FILE_BYTES / 1024) + L" KiB";
     } else {
         // One byte more than allowed, in case the file grew since.
-        bytes->resize(HELP_FILE_MAX_BYTES + 1);
+        bytes->resize(helpdoc::MOST_HELP_FILE_BYTES + 1);
         DWORD total = 0, got = 0;
         while (total < bytes->size() &&
                ReadFile(file, &(*bytes)[total], DWORD(bytes->size() - total), &got, nullptr) &&
@@ -85,8 +86,9 @@ std::wstring ReadRegularFile(const std::wstring &path, std::string *bytes)
         if (total < bytes->size() && GetLastError() != ERROR_SUCCESS &&
             GetLastError() != ERROR_HANDLE_EOF)
             problem = SystemMessage(GetLastError());
-        else if (total > HELP_FILE_MAX_BYTES)
-            problem = L"it is larger than " + std::to_wstring(HELP_FILE_MAX_BYTES / 1024) + L" KiB";
+        else if (total > helpdoc::MOST_HELP_FILE_BYTES)
+            problem = L"it is larger than " +
+                      std::to_wstring(helpdoc::MOST_HELP_FILE_BYTES / 1024) + L" KiB";
         bytes->resize(total);
     }
     CloseHandle(file);

@@ -1,12 +1,13 @@
 // Where winhelp.exe looks for the help file it is given, and how it reads
-// it: a regular file of at most 1 MiB, as the Linux viewer allows.
+// it: a regular file of at most helpdoc::MOST_HELP_FILE_BYTES, as in the
+// Linux viewer.
 #ifndef UNMUDDLE_WINHELP_HELP_FILE_H
 #define UNMUDDLE_WINHELP_HELP_FILE_H
 
 #include <string>
 #include <vector>
 
-const unsigned long HELP_FILE_MAX_BYTES = 1 << 20;
+#include "help_rules.h"
 
 struct HelpFile {
     bool read = false;                   // bytes hold the whole file

@@ -11,10 +11,15 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QUrl>
-#include <QUrlQuery>
 #include <QVariant>
 
+#include <vector>
+
 namespace {
+
+// The scheme of the names the page's hrefs become: "help-link:3" is the
+// fourth target kept. Every href on the page is one, whatever the file wrote.
+const char LINK_SCHEME[] = "help-link";
 
 bool IsBareName(const QString &name)
 {
@@ -54,7 +59,8 @@ void PolishHelpDocument(QTextDocument *doc)
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         QTextCharFormat format;
         format.setAnchor(true);
-        format.setAnchorNames({HeadingAnchor(block.text())});
+        format.setAnchorNames(
+            {QString::fromStdString(helpdoc::HeadingAnchor(block.text().toStdString()))});
         cursor.mergeCharFormat(format);
     }
     for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
@@ -135,6 +141,46 @@ QVariant HelpDocument::loadResource(int type, const QUrl &name)
     return result;
 }
 
+void HelpDocument::KeepLinkTargets()
+{
+    struct Link {
+        int position, length;
+        QString target;
+    };
+    std::vector<Link> found;
+    for (QTextBlock block = begin(); block.isValid(); block = block.next())
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString href = fragment.charFormat().anchorHref();
+            if (!href.isEmpty())
+                found.push_back({fragment.position(), fragment.length(), href});
+        }
+    links_.clear();
+    for (const Link &link : found) {
+        qsizetype index = links_.indexOf(link.target);
+        if (index < 0) {
+            index = links_.size();
+            links_ << link.target;
+        }
+        QTextCursor cursor(this);
+        cursor.setPosition(link.position);
+        cursor.setPosition(link.position + link.length, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setAnchorHref(QStringLiteral("%1:%2").arg(QLatin1String(LINK_SCHEME)).arg(index));
+        cursor.mergeCharFormat(format);
+    }
+}
+
+QString HelpDocument::LinkTarget(const QUrl &href) const
+{
+    bool number = false;
+    const int index = href.path().toInt(&number);
+    if (href.scheme() != QLatin1String(LINK_SCHEME) || !number || index < 0 ||
+        index >= links_.size())
+        return QString();
+    return links_[index];
+}
+
 HelpFileSearch FindHelpFile(const QString &name, const QString &currentDir, const QString &exeDir)
 {
     HelpFileSearch search;
@@ -162,6 +208,7 @@ HelpFileSearch FindHelpFile(const QString &name, const QString &currentDir, cons
 bool LoadHelpDocument(const HelpFileSearch &search, const QString &name, HelpDocument *doc)
 {
     doc->SetFolder(QString());
+    doc->links_.clear();
     const QString shownName = QStringLiteral("<b>%1</b>").arg(name.toHtmlEscaped());
     if (search.path.isEmpty()) {
         ShowProblem(doc, QStringLiteral("Help file not found"),
@@ -197,36 +244,6 @@ bool LoadHelpDocument(const HelpFileSearch &search, const QString &name, HelpDoc
                      QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
                                                      QTextDocument::MarkdownNoHTML));
     PolishHelpDocument(doc);
+    doc->KeepLinkTargets();
     return true;
-}
-
-QString HeadingAnchor(const QString &heading)
-{
-    QString anchor;
-    for (const QChar c : heading.trimmed().toLower()) {
-        if (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_'))
-            anchor += c;
-        else if (c.isSpace())
-            anchor += QLatin1Char('-');
-    }
-    return anchor;
-}
-
-HelpLinkKind ClassifyHelpLink(const QUrl &url)
-{
-    if (url.scheme().isEmpty() && url.path().isEmpty() && url.hasFragment())
-        return HELP_LINK_ANCHOR;
-    const QString scheme = url.scheme().toLower();
-    if ((scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-        !url.host().isEmpty())
-        return HELP_LINK_WEB;
-    if (scheme == QLatin1String("mailto") && !url.path().isEmpty()) {
-        static const QStringList safeHeaders = {QStringLiteral("cc"), QStringLiteral("bcc"),
-                                                QStringLiteral("subject"), QStringLiteral("body")};
-        for (const auto &item : QUrlQuery(url).queryItems())
-            if (!safeHeaders.contains(item.first.toLower()))
-                return HELP_LINK_IGNORED;
-        return HELP_LINK_WEB;
-    }
-    return HELP_LINK_IGNORED;
 }

@@ -1,10 +1,15 @@
 // Tests for finding and loading help files: the search order, names taken as
 // given, the real help file's links, the page shown for a missing or unreadable
-// file, and what a hostile file's pictures, markup and links can reach.
+// file, what a hostile file's pictures, markup and links can reach, and that
+// the page's anchors and links are the Windows viewer's (helpdoc's reader).
 #include "help_document.h"
+#include "help_markdown.h"
 #include "test_application.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -96,6 +101,17 @@ TEST_F(HelpFiles, MissingFileGivesAPageNamingItAndThePlacesSearched)
     EXPECT_TRUE(text.contains(dataDir_ + "/unmuddle.hlp")) << text.toStdString();
 }
 
+// The anchors of the page's headings, in order, one a line.
+std::string Anchors(const HelpDocument &doc)
+{
+    std::string anchors;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        if (block.blockFormat().headingLevel() > 0 && !block.begin().atEnd())
+            for (const QString &name : block.begin().fragment().charFormat().anchorNames())
+                anchors += name.toStdString() + "\n";
+    return anchors;
+}
+
 TEST(HelpDocument, EveryLinkInTheHelpFileLeadsToOneOfItsHeadings)
 {
     EnsureTestApplication();
@@ -103,22 +119,75 @@ TEST(HelpDocument, EveryLinkInTheHelpFileLeadsToOneOfItsHeadings)
     ASSERT_TRUE(
         LoadHelpDocument(FindHelpFile(UNMUDDLE_HELP_FILE, QDir::currentPath(), QDir::currentPath()),
                          "unmuddle.hlp", &doc));
-    QSet<QString> anchors;
-    QStringList links;
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextCharFormat format = it.fragment().charFormat();
-            for (const QString &name : format.anchorNames())
-                anchors.insert(name);
-            if (!format.anchorHref().isEmpty())
-                links << format.anchorHref();
-        }
+    const std::string anchors = Anchors(doc);
+    EXPECT_GE(std::count(anchors.begin(), anchors.end(), '\n'), 5);
+    EXPECT_GE(doc.LinkTargets().size(), 5);
+    for (const QString &link : doc.LinkTargets()) {
+        const std::string written = link.toStdString();
+        EXPECT_EQ(helpdoc::ClassifyLink(written), helpdoc::LINK_ANCHOR) << written;
+        EXPECT_NE(("\n" + anchors).find("\n" + helpdoc::AnchorName(written) + "\n"),
+                  std::string::npos)
+            << written;
     }
-    EXPECT_GE(anchors.size(), 5);
-    EXPECT_GE(links.size(), 5);
-    for (const QString &link : links) {
-        EXPECT_EQ(ClassifyHelpLink(QUrl(link)), HELP_LINK_ANCHOR) << link.toStdString();
-        EXPECT_TRUE(anchors.contains(QUrl(link).fragment())) << link.toStdString();
+}
+
+// Qt's reader draws this viewer's page and helpdoc's the Windows viewer's:
+// the headings must anchor alike, and the links must be the same targets, for
+// the rules judge a target as written. The shipped file, and one with what
+// might read differently: non-ASCII, dashes, punctuation, markup in headings,
+// a heading twice, and a very long one.
+TEST_F(HelpFiles, AnchorsAndLinksAreTheWindowsViewers)
+{
+    const std::string longHeading = [] {
+        std::string text;
+        for (int i = 0; i < 400; ++i)
+            text += "Word\xE2\x80\x94\xC3\x89t\xC3\xA9 ";
+        return text;
+    }();
+    const std::string hostile =
+        "# \xC3\x89t\xC3\xA9\n\n"
+        "## Words \xE2\x80\x94 and lists\n\n"
+        "## Help... & About (3.7): \"quoted\", 'single', \xE2\x80\x9C"
+        "curly\xE2\x80\x9D!?\n\n"
+        "## snake_case Caf\xC3\xA9 \xC2\xABguillemets\xC2\xBB \xE2\x80\x93 en dash\n\n"
+        "## \xC3\x89t\xC3\xA9\n\n"
+        "### \xCE\xA3\xCE\x91\xCE\xA3 Stra\xC3\x9F"
+        "e \xC4\xB0stanbul \xC7\x85 \xE2\x85\xA0 "
+        "\xF0\x9D\x90\x80 \xF0\x9F\x98\x80 \xE6\x97\xA5\xE6\x9C\xAC\n\n"
+        "## *Bold* and `code` and [a link](#words--and-lists) \\# tab\there&nbsp;nbsp\n\n"
+        "Setext \xC3\x9C"
+        "ber\n---\n\n"
+        "#### Trailing hashes ##\n\n"
+        "# " +
+        longHeading +
+        "\n\n"
+        "Links: [a](#\xC3\xA9t\xC3\xA9) [b](https://x.org/\xC3\xA9) "
+        "[c](https://x.org/%C3%A9) [d](mailto:a@x.org?subject=Hi&attach=x) "
+        "[e](<https://x.org/a b>) [f](file:///etc/passwd) <https://x.org/auto>\n";
+    QFile file(cwd_ + "/hostile.hlp");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(hostile.data(), qint64(hostile.size()));
+    file.close();
+
+    for (const QString &path : {QString(UNMUDDLE_HELP_FILE), cwd_ + "/hostile.hlp"}) {
+        HelpDocument doc;
+        ASSERT_TRUE(LoadHelpDocument(FindHelpFile(path, cwd_, exeDir_), path, &doc));
+        QFile read(path);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        const helpdoc::Document windows = helpdoc::ParseHelpMarkdown(read.readAll().toStdString());
+        std::string anchors, links;
+        int headings = 0;
+        for (const helpdoc::Block &block : windows.blocks)
+            if (block.kind == helpdoc::BLOCK_HEADING) {
+                anchors += block.anchor + "\n";
+                ++headings;
+            }
+        for (const std::string &link : windows.links)
+            if (("\n" + links).find("\n" + link + "\n") == std::string::npos)
+                links += link + "\n";
+        EXPECT_GE(headings, 5) << path.toStdString();
+        EXPECT_EQ(Anchors(doc), anchors) << path.toStdString();
+        EXPECT_EQ(doc.LinkTargets().join('\n').toStdString() + "\n", links) << path.toStdString();
     }
 }
 
@@ -221,40 +290,6 @@ TEST_F(HelpFiles, MarkupInTheFileIsShownAsTextAndMakesNoLink)
             EXPECT_TRUE(it.fragment().charFormat().anchorHref().isEmpty());
             EXPECT_FALSE(it.fragment().charFormat().isImageFormat());
         }
-}
-
-TEST(HelpDocument, HeadingAnchorsAreLowerCaseWithHyphens)
-{
-    EXPECT_EQ(HeadingAnchor("What Un-Muddle does"), "what-un-muddle-does");
-    EXPECT_EQ(HeadingAnchor("  The keyboard: Tab, Space & Alt+Space "),
-              "the-keyboard-tab-space--altspace");
-}
-
-TEST(HelpDocument, OnlyHeadingsAndWebLinksAreFollowed)
-{
-    struct Case {
-        const char *url;
-        HelpLinkKind kind;
-    };
-    const Case cases[] = {
-        {"#solving-words", HELP_LINK_ANCHOR},
-        {"https://example.org/words", HELP_LINK_WEB},
-        {"mailto:someone@example.org", HELP_LINK_WEB},
-        {"file:///etc/passwd", HELP_LINK_IGNORED},
-        {"other.hlp#top", HELP_LINK_IGNORED},
-        {"javascript:alert(1)", HELP_LINK_IGNORED},
-        {"http:relative", HELP_LINK_IGNORED},
-        {"smb://host/share", HELP_LINK_IGNORED},
-        {"mailto:someone@example.org?subject=Hi&body=Words&cc=a@example.org", HELP_LINK_WEB},
-        {"mailto:someone@example.org?attach=/etc/passwd", HELP_LINK_IGNORED},
-        {"MAILTO:someone@example.org?subject=Hi&Attachment=~/.ssh/id_rsa", HELP_LINK_IGNORED},
-        {"mailto:?subject=Hi", HELP_LINK_IGNORED},
-        {"https:///no-host", HELP_LINK_IGNORED},
-        {"data:text/html,<script>alert(1)</script>", HELP_LINK_IGNORED},
-        {"unmuddle:solve", HELP_LINK_IGNORED},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(ClassifyHelpLink(QUrl(c.url)), c.kind) << c.url;
 }
 
 }  // namespace

@@ -42,28 +42,30 @@ HelpWindow::HelpWindow(const QString &name, const QString &currentDir, const QSt
     browser_->verticalScrollBar()->setValue(0);
 
     connect(browser_, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl &url) { OpenLink(url); });
-    connect(browser_, &QTextBrowser::highlighted, this, [this](const QUrl &url) {
-        if (url.isEmpty() || ClassifyHelpLink(url) == HELP_LINK_ANCHOR)
+            [this, doc](const QUrl &href) { OpenLink(doc->LinkTarget(href)); });
+    connect(browser_, &QTextBrowser::highlighted, this, [this, doc](const QUrl &href) {
+        const QString target = doc->LinkTarget(href);
+        if (target.isEmpty() || helpdoc::ClassifyLink(target.toStdString()) == helpdoc::LINK_ANCHOR)
             statusBar()->clearMessage();
         else
-            statusBar()->showMessage(url.toString());
+            statusBar()->showMessage(target);
     });
     new QShortcut(QKeySequence::Close, this, [this] { close(); });
     new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { close(); });
 }
 
-void HelpWindow::OpenLink(const QUrl &url)
+void HelpWindow::OpenLink(const QString &target)
 {
-    switch (ClassifyHelpLink(url)) {
-    case HELP_LINK_ANCHOR:
-        browser_->scrollToAnchor(url.fragment());
+    const std::string written = target.toStdString();
+    switch (helpdoc::ClassifyLink(written)) {
+    case helpdoc::LINK_ANCHOR:
+        browser_->scrollToAnchor(QString::fromStdString(helpdoc::AnchorName(written)));
         statusBar()->clearMessage();
         break;
-    case HELP_LINK_WEB: openWeb_(url); break;
-    case HELP_LINK_IGNORED:
+    case helpdoc::LINK_WEB: openWeb_(QUrl(target)); break;
+    case helpdoc::LINK_IGNORED:
         statusBar()->showMessage(
-            QStringLiteral("Help does not open this kind of link: %1").arg(url.toString()));
+            QStringLiteral("Help does not open this kind of link: %1").arg(target));
         break;
     }
 }

@@ -20,9 +20,10 @@ public:
     HelpWindow(const QString &name, const QString &currentDir, const QString &exeDir,
                WebOpener openWeb = WebOpener());
 
-    // What a click on a link does: jump to a heading, hand a web link to
-    // the desktop, or refuse anything else with a note in the status bar.
-    void OpenLink(const QUrl &url);
+    // What a click on a link does, given its target as the file writes it:
+    // jump to a heading, hand a web link to the desktop, or refuse anything
+    // else with a note in the status bar (helpdoc::ClassifyLink judges).
+    void OpenLink(const QString &target);
 
     // Another Help for the same file: shown again and raised, where it is.
     void ComeForward();

@@ -1,6 +1,7 @@
 // Tests for the help viewer's window, drawn off screen: the contents links
 // move the page, a missing file is explained in the window itself, and a
 // hostile file's links reach the desktop only for the web, and only on a click.
+#include "help_document.h"
 #include "help_window.h"
 #include "test_application.h"
 
@@ -32,9 +33,9 @@ TEST(HelpWindow, ContentsLinkScrollsToItsHeading)
     ASSERT_EQ(bar->value(), 0);
     ASSERT_GT(bar->maximum(), 0);
 
-    window.OpenLink(QUrl("#the-dictionaries"));
+    window.OpenLink("#the-dictionaries");
     EXPECT_GT(bar->value(), 0);
-    window.OpenLink(QUrl("file:///etc/passwd"));
+    window.OpenLink("file:///etc/passwd");
     EXPECT_TRUE(window.Browser()->toPlainText().startsWith("Un-Muddle Help"));
     EXPECT_FALSE(window.grab().isNull());
 }
@@ -81,7 +82,8 @@ TEST(HelpWindow, OnAHostileFileOnlyAClickedWebLinkLeavesTheViewer)
                "[file](file:///etc/passwd) [path](/bin/sh) [relative](other.hlp) "
                "[js](javascript:alert(1)) "
                "[attach](mailto:someone@example.org?attach=/etc/passwd) [data](data:text/html,x) "
-               "[shell](sh:reboot) [top](#links) <https://example.org/auto>\n");
+               "[shell](sh:reboot) [top](#links) <https://example.org/auto> "
+               "[raw](https://example.org/caf\xC3\xA9) [encoded](https://example.org/caf%C3%A9)\n");
     help.close();
 
     QList<QUrl> opened;
@@ -92,6 +94,7 @@ TEST(HelpWindow, OnAHostileFileOnlyAClickedWebLinkLeavesTheViewer)
     QCoreApplication::processEvents();
     EXPECT_TRUE(opened.isEmpty()) << "a link was followed without a click";
 
+    const HelpDocument *doc = static_cast<const HelpDocument *>(window.Browser()->document());
     QStringList clicked;
     for (QTextBlock block = window.Browser()->document()->begin(); block.isValid();
          block = block.next())
@@ -99,22 +102,24 @@ TEST(HelpWindow, OnAHostileFileOnlyAClickedWebLinkLeavesTheViewer)
             const QString href = it.fragment().charFormat().anchorHref();
             if (href.isEmpty())
                 continue;
-            clicked << href;
+            const QString target = doc->LinkTarget(QUrl(href));
+            clicked << target;
             const qsizetype before = opened.size();
             ClickText(window.Browser(), it.fragment().position());
-            const bool web = href.startsWith("https:") ||
-                             (href.startsWith("mailto:") && !href.contains("attach"));
-            EXPECT_EQ(opened.size(), before + (web ? 1 : 0)) << href.toStdString();
-            if (!web && !href.startsWith('#')) {
-                EXPECT_TRUE(window.statusBar()->currentMessage().startsWith(
-                    "Help does not open this kind of link"))
-                    << href.toStdString();
+            // A web link written with other than URL characters stays inside.
+            const bool web = (target.startsWith("https:") && target.back().unicode() < 0x80) ||
+                             (target.startsWith("mailto:") && !target.contains("attach"));
+            EXPECT_EQ(opened.size(), before + (web ? 1 : 0)) << target.toStdString();
+            if (!web && !target.startsWith('#')) {
+                EXPECT_EQ(window.statusBar()->currentMessage(),
+                          "Help does not open this kind of link: " + target);
             }
         }
-    EXPECT_EQ(clicked.size(), 11) << clicked.join(' ').toStdString();
-    EXPECT_EQ(opened, QList<QUrl>({QUrl("https://example.org/words"),
-                                   QUrl("mailto:someone@example.org?subject=Hi"),
-                                   QUrl("https://example.org/auto")}));
+    EXPECT_EQ(clicked.size(), 13) << clicked.join(' ').toStdString();
+    EXPECT_EQ(opened,
+              QList<QUrl>(
+                  {QUrl("https://example.org/words"), QUrl("mailto:someone@example.org?subject=Hi"),
+                   QUrl("https://example.org/auto"), QUrl("https://example.org/caf%C3%A9")}));
 }
 
 }  // namespace
