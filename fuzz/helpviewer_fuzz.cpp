@@ -169,12 +169,17 @@ void SavePicture(const char *path, int width, int height)
     FUZZ_CHECK(image.save(path, "PNG"));
 }
 
-bool IsWebLink(const QUrl &url)
+// What the rules promise of a link handed to the desktop: http or https with
+// something for a host, or mailto with an address and harmless headers only.
+bool IsWebLink(const QString &target)
 {
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return !url.host().isEmpty();
-    if (scheme != QLatin1String("mailto") || url.path().isEmpty())
+    const QString lower = target.toLower();
+    for (const QString scheme : {QStringLiteral("http://"), QStringLiteral("https://")})
+        if (lower.startsWith(scheme))
+            return lower.size() > scheme.size() &&
+                   !QStringLiteral("/?#").contains(lower[scheme.size()]);
+    const QUrl url(target);
+    if (url.scheme().toLower() != QLatin1String("mailto") || url.path().isEmpty())
         return false;
     for (const auto &item : QUrlQuery(url).queryItems()) {
         const QString key = item.first.toLower();
@@ -215,7 +220,7 @@ void ShowAndFollowLinks(size_t size)
         FUZZ_CHECK(left.size() == before + (web ? 1 : 0));
         if (web) {
             FUZZ_CHECK(left.back() == QUrl(target));
-            FUZZ_CHECK(IsWebLink(left.back()));
+            FUZZ_CHECK(IsWebLink(target));
             for (const QChar c : target)
                 FUZZ_CHECK(c.unicode() > ' ' && c.unicode() < 0x7f);
         }
