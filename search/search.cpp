@@ -37,22 +37,26 @@ LettersResult ParseLetters(const char *text, SearchLetters *out, unsigned char *
 {
     memset(out, 0, sizeof *out);
     int total = 0;
+    // Read to the end past too many letters: a byte that is no letter is
+    // the fault to name wherever it stands.
     for (const unsigned char *p = (const unsigned char *)text; *p != '\0'; p++) {
         unsigned letter = (unsigned)(*p | 0x20) - 'a';
+        bool counted = total < SEARCH_MAX_LETTERS;
         if (letter < SEARCH_ALPHABET) {
-            out->counts[letter]++;
-            out->letters++;
+            out->counts[letter] += counted;
+            out->letters += counted;
         } else if (*p == SEARCH_BLANK) {
-            out->blanks++;
+            out->blanks += counted;
         } else if (*p == ' ') {
             continue;
         } else {
             *bad = *p;
             return LETTERS_BAD_CHARACTER;
         }
-        if (++total > SEARCH_MAX_LETTERS)
-            return LETTERS_TOO_MANY;
+        total++;
     }
+    if (total > SEARCH_MAX_LETTERS)
+        return LETTERS_TOO_MANY;
     if (out->blanks > SEARCH_MAX_BLANKS)
         return LETTERS_TOO_MANY_BLANKS;
     if (total == 0)

@@ -47,7 +47,8 @@ enum LettersResult {
 };
 
 // Counts text's letters (either case) and blanks; spaces are passed over.
-// On LETTERS_BAD_CHARACTER, *bad is the first such byte.
+// On LETTERS_BAD_CHARACTER, *bad is the first such byte: a bad byte is
+// named before too many letters, wherever it stands.
 LettersResult ParseLetters(const char *text, SearchLetters *out, unsigned char *bad);
 
 // Reads a pattern of word lengths such as "4 3" (spaces or commas between

@@ -506,6 +506,8 @@ TEST(SearchLetters, ParsesLettersBlanksAndSpacesAndRefusesTheRest)
         {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijkl", LETTERS_OK, 64, 0},
         {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijk??", LETTERS_TOO_MANY, 0,
          0},
+        {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklm1",
+         LETTERS_BAD_CHARACTER, 0, 0},
     };
     for (const Case &c : cases) {
         SearchLetters letters;

@@ -309,19 +309,7 @@ const char *RefusedByte(const char *text, size_t length, LettersResult result, u
     size_t read = strnlen(text, length);
     if (result == LETTERS_BAD_CHARACTER)
         return static_cast<const char *>(memchr(text, bad, read));
-    if (read < length)
-        return text + read;
-    if (result == LETTERS_TOO_MANY) {
-        // ParseLetters stops at the letter past the most; a refused byte
-        // after it is still the fault named.
-        SearchLetters rest;
-        for (const char *p = text; p < text + length; p++) {
-            char one[2] = {*p, '\0'};
-            if (ParseLetters(one, &rest, &bad) == LETTERS_BAD_CHARACTER)
-                return p;
-        }
-    }
-    return nullptr;
+    return read < length ? text + read : nullptr;
 }
 
 // Checks one query of `length` bytes (a NUL among them is a bad byte like
