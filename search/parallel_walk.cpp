@@ -273,8 +273,12 @@ public:
         // A line keeps its run's number in 16 bits.
         blocks_ = std::min<uint32_t>({firstWords_, (uint32_t)(most * BLOCKS_PER_WORKER), 0xFFFFu});
         WorkerPool pool;
-        for (int k = 0; k < workers && !failed_; k++)
-            failed_ = !Add(query, &pool, parts);
+        // A worker may fail while the others start: only a start that
+        // fails is told here, never a success over a worker's failure.
+        for (int k = 0; k < workers && !failed_; k++) {
+            if (!Add(query, &pool, parts))
+                failed_ = true;
+        }
         {
             std::unique_lock<std::mutex> hold(lock_);
             auto began = std::chrono::steady_clock::now();
