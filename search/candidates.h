@@ -12,7 +12,7 @@
 
 #include "search/letter_counts.h"
 #include "search/ranking.h"
-#include "search/search.h"
+#include "search/search_types.h"
 #include "search/word_list.h"
 
 #define LINE_SIZE (2 * SEARCH_MAX_LETTERS + 1)  // the longest line: one-letter words and spaces

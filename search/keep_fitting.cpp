@@ -63,11 +63,8 @@ KeepFittingFunction KeepFittingFor()
     return Forced != nullptr ? Forced : Fastest();
 }
 
-}  // namespace search
-
-bool SetSearchKernel(SearchKernel kernel)
+bool ChooseKeepFitting(SearchKernel kernel)
 {
-    using namespace search;
     switch (kernel) {
     case SEARCH_KERNEL_FASTEST: Forced = nullptr; return true;
     case SEARCH_KERNEL_NARROW: Forced = KeepFittingNarrow; return true;
@@ -82,3 +79,5 @@ bool SetSearchKernel(SearchKernel kernel)
     }
     return false;
 }
+
+}  // namespace search

@@ -19,6 +19,10 @@ typedef uint32_t (*KeepFittingFunction)(const uint32_t *from, const uint32_t *to
 // The kernel for this processor, chosen at the first call.
 KeepFittingFunction KeepFittingFor();
 
+// Test seam behind SetSearchKernel: the kernel KeepFittingFor gives from
+// now on; false, changing nothing, for one this build or processor lacks.
+bool ChooseKeepFitting(SearchKernel kernel);
+
 }  // namespace search
 
 #endif

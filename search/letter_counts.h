@@ -7,7 +7,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "search/search.h"
+#include "search/search_types.h"
 #include "search/word_list.h"  // SEARCH_SSE2
 
 #if defined(SEARCH_SSE2)

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "search/search.h"
+
 namespace {
 
 using namespace search;

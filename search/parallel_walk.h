@@ -12,7 +12,7 @@
 #include "search/candidates.h"
 #include "search/phrase_query.h"
 #include "search/ranked_lines.h"
-#include "search/search.h"
+#include "search/search_types.h"
 
 #define PARALLEL_SLOTS 4                 // phrases of this many words or more are walked by threads
 #define PARALLEL_WORKERS 6               // threads at most, besides the one that writes

@@ -19,7 +19,7 @@
 #include "search/known_phrases.h"
 #include "search/phrase_query.h"
 #include "search/ranked_lines.h"
-#include "search/search.h"
+#include "search/search_types.h"
 
 #define FOUND_BATCH 1024  // ranked lines counted before they are added to the shared count
 

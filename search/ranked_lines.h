@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "search/search.h"
+#include "search/search_types.h"
 
 #define RANK_CHUNK_BITS 16  // a ranked search keeps its lines in chunks of 2^16 16-bit words
 #define RANK_CHUNK (1u << RANK_CHUNK_BITS)

@@ -16,7 +16,7 @@
 #include "search/line_order.h"
 #include "search/phrase_query.h"
 #include "search/ranked_lines.h"
-#include "search/search.h"
+#include "search/search_types.h"
 
 #define PREFETCH_LINES 8          // lines asked for ahead of their writing
 #define SHARED_WRITE_LINES 65536  // ranked lines that repay threads to put them into words

@@ -13,6 +13,7 @@
 #include "search/anagram_table.h"
 #include "search/candidates.h"
 #include "search/dead_ends.h"
+#include "search/keep_fitting.h"
 #include "search/known_phrases.h"
 #include "search/parallel_walk.h"
 #include "search/phrase_query.h"
@@ -292,6 +293,11 @@ void SetSearchDeadEnds(int most)
 void SetSearchGrowth(int ms)
 {
     GrowMs = ms < 0 ? RANKED_GROW_MS : ms;
+}
+
+bool SetSearchKernel(SearchKernel kernel)
+{
+    return ChooseKeepFitting(kernel);
 }
 
 void SetSearchFaults(const SearchFaults &faults)

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "search/search.h"
+#include "search/search_types.h"
 
 #define RANKED_GROW_MS 50  // a ranked walk this long takes every core
 

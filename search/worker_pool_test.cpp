@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "search/search.h"
+
 namespace {
 
 // Work that holds its thread until released, so that every thread started
