@@ -83,6 +83,7 @@ void RankedLines::Keep(size_t count)
     lines_ = best.size();
     ranges_[0] = kept.ranges_[0];
     ranges_[1] = kept.ranges_[1];
+    compactions_++;
 }
 
 }  // namespace search

@@ -42,7 +42,7 @@ public:
     // chunkWords: the most 16-bit words a chunk holds, for a test to reach
     // many chunks with few lines; at least the longest line's.
     RankedLines(size_t candidates, long limit, size_t chunkWords = RANK_CHUNK)
-        : wide_(candidates > 0xFFFF), limit_(limit), chunkWords_(chunkWords)
+        : wide_(candidates > 0xFFFF), limit_(limit), chunkWords_(chunkWords), keepAt_(KeepAt(limit))
     {
     }
 
@@ -79,12 +79,15 @@ public:
         range.most = std::max(range.most, cost);
         used_ += need;
         lines_++;
-        if (limit_ > 0 && lines_ >= 2 * (size_t)limit_ + 1024)
+        if (lines_ >= keepAt_)
             Keep((size_t)limit_);
     }
 
     // The lines kept.
     size_t Count() const { return lines_; }
+
+    // How often a limit made it keep only the best lines (for tests).
+    size_t Compactions() const { return compactions_; }
 
     // The lines of all parts, best first, ties in the order found (by runs of
     // first words, then within each run); only the best `count` when count
@@ -173,6 +176,16 @@ private:
     // Keeps only the best `count` lines, in the order they were found.
     void Keep(size_t count);
 
+    // How many lines a limit lets the store hold before it keeps only the
+    // best: twice the limit and some, so that each compaction pays for
+    // itself; no number for a limit so high that twice it would not fit.
+    static size_t KeepAt(long limit)
+    {
+        if (limit <= 0 || (unsigned long)limit > (SIZE_MAX - 1024) / 2)
+            return SIZE_MAX;
+        return 2 * (size_t)limit + 1024;
+    }
+
     enum { CHUNK_END = 0xFFFF };  // where a chunk's lines end short of its end
 
     std::vector<std::unique_ptr<uint16_t[]>> chunks_;
@@ -183,6 +196,8 @@ private:
     bool wide_;
     long limit_;
     size_t chunkWords_;
+    size_t keepAt_;
+    size_t compactions_ = 0;
 };
 
 }  // namespace search

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits.h>
+
 #include <vector>
 
 using search::RankedLines;
@@ -88,9 +90,24 @@ TEST(RankedLinesTest, ALimitKeepsTheBestLinesInTheOrderFound)
         all.Add(&word, 1, cost, (uint16_t)(k / 500));
     }
     EXPECT_LE(limited.Count(), 2 * 10 + 1024u);
+    EXPECT_GT(limited.Compactions(), 10u);
     std::vector<const RankedLines *> kept = {&limited}, every = {&all};
     EXPECT_EQ(FirstWords(kept, RankedLines::Sorted(kept, 10)),
               FirstWords(every, RankedLines::Sorted(every, 10)));
+}
+
+TEST(RankedLinesTest, ALimitTooHighToDoubleNeverCompacts)
+{
+    // Twice such a limit wraps: the store would compact after every line.
+    for (long limit : {LONG_MAX, LONG_MAX - 511, LONG_MAX / 2}) {
+        RankedLines store(100, limit);
+        for (uint32_t k = 0; k < 5000; k++) {
+            uint32_t word = k % 100;
+            store.Add(&word, 1, OTHER | (k % 13), 0);
+        }
+        EXPECT_EQ(store.Compactions(), 0u) << limit;
+        EXPECT_EQ(store.Count(), 5000u) << limit;
+    }
 }
 
 TEST(RankedLinesTest, WordsAreNeverWrittenPastTheArrayGiven)

@@ -1,5 +1,7 @@
 // Tests of the searches: each is held to the brute-force reference over a
 // small list, then the order and the stopping that the reference leaves open.
+#include <limits.h>
+
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -416,6 +418,27 @@ TEST(SearchThreads, GoOnAloneWithTheSameLinesWhenAThreadFails)
         EXPECT_TRUE(shared.finished) << which;
         EXPECT_TRUE(shared.lines == alone.lines) << which;
         EXPECT_TRUE(rankedShared.lines == rankedAlone.lines) << which;
+    }
+}
+
+TEST(SearchLimit, AnyLimitGivesTheBestLinesOfNoLimit)
+{
+    // Limits whose double wraps once made the best-N store sort after
+    // every line; they must give what no limit gives, as fast.
+    WordList list;
+    LettersAndPairs(&list);
+    Ranking none;
+    SearchOptions options = Options(4);
+    options.ranking = &none;
+    options.threads = 1;
+    Found all = Phrase(list, "abcdefgh", options);
+    ASSERT_GT(all.lines.size(), 1000u);
+    for (long limit : {LONG_MAX, LONG_MAX - 511, 1L}) {
+        options.limit = limit;
+        Found best = Phrase(list, "abcdefgh", options);
+        size_t want = std::min(all.lines.size(), (size_t)limit);
+        EXPECT_EQ(best.lines, std::vector<std::string>(all.lines.begin(), all.lines.begin() + want))
+            << limit;
     }
 }
 
