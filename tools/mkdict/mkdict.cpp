@@ -417,7 +417,6 @@ int Build(const std::string &outDir, int minLength, int maxLength,
     return 0;
 }
 
-// The length a file name such as "5dct.idx" stands for, or 0 for any other name.
 // The identity of the file at path, or false (with errno set) when it
 // cannot be opened; *known is whether the system gave one.
 bool IdentityAt(const char *path, FileIdentity *identity, bool *known)
@@ -516,6 +515,7 @@ int BuildIndex(const char *outPath, const char *listPath)
     return 1;
 }
 
+// The length a file name such as "5dct.idx" stands for, or 0 for any other name.
 int16_t LengthFromName(const char *path)
 {
     const char *base = strrchr(path, '/');
