@@ -14,6 +14,8 @@
 
 #include <string>
 
+#include "search/list_line.h"
+
 #define LINE_CAP 4096                // bytes kept of a line: a word, a count, and room to spare
 #define LINE_SKIP_CAP (1024 * 1024)  // bytes of an over-long line passed over before giving up
 #define LINE_BUFFER_SIZE 65536       // bytes asked of read() at a time
@@ -102,10 +104,9 @@ private:
         number++;
         if (first) {
             first = false;
-            if (line->compare(0, 3, "\xEF\xBB\xBF") == 0) {
-                line->erase(0, 3);
-                length -= 3;
-            }
+            size_t mark = ByteOrderMarkBytes(line->data(), line->size());
+            line->erase(0, mark);
+            length -= mark;
         }
         if (!line->empty() && line->back() == '\r' && length <= LINE_CAP + 1) {
             line->pop_back();

@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "search/list_line.h"
+
 namespace {
 
 struct Query {
@@ -133,7 +135,7 @@ SearchOptions ReferenceOptions(int maxWords, int minLength, std::vector<int> pat
 std::vector<std::string> ReferenceWords(const std::string &listText)
 {
     std::set<std::string> words;
-    size_t at = 0;
+    size_t at = ByteOrderMarkBytes(listText.data(), listText.size());
     while (at <= listText.size()) {
         size_t end = listText.find('\n', at);
         if (end == std::string::npos)
@@ -141,22 +143,13 @@ std::vector<std::string> ReferenceWords(const std::string &listText)
         std::string line = listText.substr(at, end - at);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        // A word may come with its count: tabs or spaces, then digits only.
-        size_t gap = line.find_first_of("\t ");
-        if (gap != std::string::npos && gap > 0) {
-            size_t digits = line.find_first_not_of("\t ", gap);
-            if (digits != std::string::npos &&
-                line.find_first_not_of("0123456789", digits) == std::string::npos)
-                line.erase(gap);
-        }
-        bool letters = !line.empty();
-        for (char &ch : line) {
-            if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'))
-                ch = (char)(ch & ~0x20);
-            else
-                letters = false;
-        }
-        if (letters)
+        // The searches' own rule for a line: the reference checks what is
+        // done with the words, not which lines are words.
+        ListLine word = ReadListLine((const unsigned char *)line.data(), line.size());
+        line.resize(word.length);
+        for (char &ch : line)
+            ch = (char)(ch & ~0x20);
+        if (!line.empty())
             words.insert(line);
         at = end + 1;
     }

@@ -13,9 +13,9 @@
 SearchOptions ReferenceOptions(int maxWords, int minLength, std::vector<int> pattern,
                                std::string with);
 
-// The words of a list's text (lines of letters only, or letters, tabs or
-// spaces and a count of digits; CR before LF allowed), upper-cased, sorted,
-// each once.
+// The words of a list's text, by the rule of a list's lines (ReadListLine;
+// CR before LF allowed, a byte-order mark passed over), upper-cased,
+// sorted, each once.
 std::vector<std::string> ReferenceWords(const std::string &listText);
 
 // What SearchWithin prints for letters (letters of either case, '?', spaces).

@@ -168,7 +168,7 @@ inline bool LettersOf(const char *text, uint32_t n, uint32_t *mask)
     uint32_t m = 0;
     for (uint32_t k = 0; k < n; k++) {
         unsigned char c = (unsigned char)text[k];
-        if ((unsigned)((c | 0x20) - 'a') >= 26)
+        if (!IsListLetter(c))
             return false;
         m |= LetterBit(c);
     }

@@ -22,7 +22,6 @@
 #else
 #define OPEN_FLAGS (O_RDONLY | O_NONBLOCK)  // a named pipe with no writer opens at once
 #endif
-#define BYTE_ORDER_MARK "\xEF\xBB\xBF"  // as Windows editors start a UTF-8 file
 
 WordList::~WordList()
 {
@@ -45,21 +44,13 @@ void WordList::Reset()
     std::string().swap(owned);  // its memory too
 }
 
-void WordListFromText(const std::string &text, WordList *list)
-{
-    list->owned = text;
-    list->text = list->owned.data();
-    list->size = list->owned.size();
-}
-
 namespace {
 
 void SkipByteOrderMark(WordList *list)
 {
-    if (list->size >= 3 && memcmp(list->text, BYTE_ORDER_MARK, 3) == 0) {
-        list->text += 3;
-        list->size -= 3;
-    }
+    size_t mark = ByteOrderMarkBytes(list->text, list->size);
+    list->text += mark;
+    list->size -= mark;
 }
 
 // Takes the bytes read or mapped as an index when they start as one, and
@@ -128,6 +119,14 @@ bool ReadPipe(int fd, WordList *list, std::string *error)
 }
 
 }  // namespace
+
+void WordListFromText(const std::string &text, WordList *list)
+{
+    list->owned = text;
+    list->text = list->owned.data();
+    list->size = list->owned.size();
+    SkipByteOrderMark(list);
+}
 
 bool LoadWordList(const char *path, WordList *list, std::string *error)
 {

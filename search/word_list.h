@@ -1,8 +1,9 @@
 // The word list that the searches read: one word a line, or a word and how
-// often it is used (its count), after a tab or spaces, as frequency lists
-// are written. The file is mapped into memory and read in place, a block of
-// bytes at a time, by each query. A list may also be a compiled index of
-// such a text (search/word_index.h), which reads as the same words.
+// often it is used (its count), after tabs or spaces, as frequency lists
+// are written (the rule of search/list_line.h). The file is mapped into
+// memory and read in place, a block of bytes at a time, by each query. A
+// list may also be a compiled index of such a text (search/word_index.h),
+// which reads as the same words.
 #ifndef UNMUDDLE_SEARCH_WORD_LIST_H
 #define UNMUDDLE_SEARCH_WORD_LIST_H
 
@@ -11,6 +12,8 @@
 #include <string.h>
 
 #include <string>
+
+#include "search/list_line.h"
 
 // SSE2 wherever the compiler targets it (every x86-64 build), unless the
 // build asks for the portable code in its place (UNMUDDLE_SEARCH_FALLBACKS),
@@ -65,8 +68,6 @@ struct WordCounts {
     double total = 0;  // the counts added up
 };
 
-#define WORD_COUNT_CAP 1e18  // a count's digits beyond this are not read: ranking needs no more
-
 // Reads the list at path into *list: a regular file, or a pipe (read whole,
 // within LINE_CAP bytes a line and WORD_LIST_PIPE_CAP in all; a named pipe
 // with no writer holds nothing). A UTF-8 byte-order mark at the start is
@@ -74,12 +75,14 @@ struct WordCounts {
 #define WORD_LIST_PIPE_CAP (256u << 20)
 bool LoadWordList(const char *path, WordList *list, std::string *error);
 
-// Takes a list held in memory, for tests and fuzzing.
+// Takes a list held in memory, for tests and fuzzing; it reads as a file of
+// those bytes would, a byte-order mark passed over.
 void WordListFromText(const std::string &text, WordList *list);
 
 // Marks, in one block, the line ends (bit k for byte k) and the bytes that
-// are neither letters nor line ends. A block is wide so that the loop over
-// its line ends, whose length the data decides, is entered seldom.
+// are neither letters (IsListLetter) nor line ends. A block is wide so that
+// the loop over its line ends, whose length the data decides, is entered
+// seldom.
 inline void ClassifyWordBlock(const unsigned char *p, uint64_t *lineEnds, uint64_t *others)
 {
 #if defined(SEARCH_SSE2)
@@ -87,6 +90,7 @@ inline void ClassifyWordBlock(const unsigned char *p, uint64_t *lineEnds, uint64
     for (int part = 0; part < WORD_BLOCK_SIZE / 16; part++) {
         __m128i v = _mm_loadu_si128((const __m128i *)(p + 16 * part));
         __m128i end = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
+        // IsListLetter, 16 bytes at a time.
         __m128i x = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
         __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(25)), x);
         ends |= (uint64_t)(unsigned)_mm_movemask_epi8(end) << (16 * part);
@@ -96,9 +100,8 @@ inline void ClassifyWordBlock(const unsigned char *p, uint64_t *lineEnds, uint64
 #else
     uint64_t ends = 0, rest = 0;
     for (int k = 0; k < WORD_BLOCK_SIZE; k++) {
-        unsigned letter = (unsigned)(p[k] | 0x20) - 'a';
         ends |= (uint64_t)(p[k] == '\n') << k;
-        rest |= (uint64_t)(p[k] != '\n' && letter >= 26) << k;
+        rest |= (uint64_t)(p[k] != '\n' && !IsListLetter(p[k])) << k;
     }
 #endif
     *lineEnds = ends;
@@ -117,38 +120,13 @@ struct WordChunk {
     int count;
 };
 
-// The letters at the start of a line of n bytes that holds a word and its
-// count ("word<TAB>123", "word 123", a CR at the end allowed), or 0 when it
-// is not such a line; *frequency is the count.
-inline size_t WordWithCount(const unsigned char *line, size_t n, double *frequency)
-{
-    if (n > 0 && line[n - 1] == '\r')
-        n--;
-    size_t letters = 0;
-    while (letters < n && (unsigned)((line[letters] | 0x20) - 'a') < 26)
-        letters++;
-    size_t at = letters;
-    while (at < n && (line[at] == '\t' || line[at] == ' '))
-        at++;
-    if (letters == 0 || at == letters || at == n)
-        return 0;
-    double value = 0;
-    for (; at < n; at++) {
-        if (line[at] < '0' || line[at] > '9')
-            return 0;
-        if (value < WORD_COUNT_CAP)
-            value = value * 10 + (line[at] - '0');
-    }
-    *frequency = value;
-    return letters;
-}
-
 // Hands out, a chunk at a time to take(const WordChunk &), each line that is
-// a word of a length for which lengthOk[length] is true, in list order. A
-// word is a line of the letters a-z or A-Z only (a CR before its LF is
-// allowed), or such letters and a count (WordWithCount); empty lines are
-// passed over, other lines are skipped and counted. Only line ends and the rare bytes that are not
-// letters cost any work of their own, and a line of the wrong length costs no branch.
+// a word of a length for which lengthOk[length] is true, in list order. Its
+// lines are read by the one rule of a list's lines (ReadListLine), a CR
+// before an LF passed over: empty lines are passed over, lines that are not
+// words are skipped and counted. Only line ends and the rare bytes that are
+// not letters cost any work of their own, and a line of the wrong length
+// costs no branch.
 template <typename Take>
 WordCounts ScanIndexWords(const WordList &list, const bool *lengthOk, Take take);
 
@@ -210,15 +188,16 @@ template <typename Take> WordCounts ScanWords(const WordList &list, const bool *
                     lineEnd--;  // a CRLF line end; its CR was counted among the others
                     others--;
                 }
-                double frequency = 0;
-                size_t letters = 0;
+                // Only a line holding bytes other than letters needs the rule
+                // read out: one of letters alone is a word as it stands.
+                ListLine word;
                 if (others != 0)
-                    letters = WordWithCount(text + lineStart, b + k - lineStart, &frequency);
-                if (letters != 0) {
-                    counts.counted++;
-                    counts.total += frequency;
+                    word = ReadListLine(text + lineStart, lineEnd - lineStart);
+                if (word.length != 0) {
+                    counts.counted += word.counted;
+                    counts.total += word.count;
                     others = 0;
-                    endLine(lineStart + letters, b + k + 1, frequency);
+                    endLine(lineStart + word.length, b + k + 1, word.count);
                 } else if (others != 0) {
                     counts.skipped++;
                     others = 0;
