@@ -85,7 +85,7 @@ static int RunTool(std::vector<std::string> args)
 
 // The words the list holds for each length, by the tool's stated rules: one
 // a line, a byte-order mark at the start and a CR before the LF dropped, a
-// count after a tab or a space dropped, lines of over 4096 bytes skipped,
+// count after tabs or spaces dropped, lines of over 4096 bytes skipped,
 // a-z upper-cased, anything but letters skipped, duplicates dropped, sorted.
 static std::vector<std::set<std::string>> KeptWords(const uint8_t *list, size_t size)
 {
@@ -102,8 +102,9 @@ static std::vector<std::set<std::string>> KeptWords(const uint8_t *list, size_t 
         if (line.size() > 4096)
             line = "#";
         size_t gap = line.find_first_of("\t ");
-        if (gap != std::string::npos && gap + 1 < line.size() &&
-            line.find_first_not_of("0123456789", gap + 1) == std::string::npos)
+        size_t digits = gap == std::string::npos ? gap : line.find_first_not_of("\t ", gap);
+        if (digits != std::string::npos &&
+            line.find_first_not_of("0123456789", digits) == std::string::npos)
             line.resize(gap);
         bool letters = true;
         for (char &c : line) {

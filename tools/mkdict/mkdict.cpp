@@ -25,6 +25,7 @@
 
 #include "lookup/dictionary.h"
 #include "search/line_reader.h"
+#include "search/list_line.h"
 #include "search/word_index.h"
 #include "search/word_list.h"
 
@@ -44,7 +45,7 @@ void PrintHelp()
            "\n"
            "Each LIST is a text file with one word a line (\"-\" reads standard\n"
            "input; CRLF line ends and a UTF-8 byte-order mark are fine); a word may\n"
-           "be followed by a tab or a space and a count, which is passed over.\n"
+           "be followed by tabs or spaces and a count, which is passed over.\n"
            "Words are upper-cased, duplicates are dropped and each file is sorted\n"
            "alphabetically. Words holding anything but the letters a-z or A-Z,\n"
            "words of other lengths, and lines of over %d bytes are skipped; the\n"
@@ -124,19 +125,6 @@ void DropDuplicates(std::vector<std::string> *words, long *duplicates)
     *duplicates += (long)(before - words->size());
 }
 
-// The word of a list line, which may carry a count after a tab or a space
-// ("word", "word<TAB>12", "word 12"); the count plays no part here.
-size_t WordPart(const std::string &line)
-{
-    size_t gap = line.find_first_of("\t ");
-    if (gap == std::string::npos || gap + 1 == line.size())
-        return line.size();
-    for (size_t i = gap + 1; i < line.size(); i++)
-        if (line[i] < '0' || line[i] > '9')
-            return line.size();
-    return gap;
-}
-
 // Reads one list into words[length]; false (with a message) if it can't be read.
 bool ReadList(const char *name, int minLength, int maxLength, std::vector<std::string> *words,
               Tally *tally)
@@ -180,16 +168,13 @@ bool ReadList(const char *name, int minLength, int maxLength, std::vector<std::s
         if (line.empty())
             continue;
         tally->read++;
-        line.resize(WordPart(line));
-        bool letters = !line.empty();
-        for (char &ch : line) {
-            if (ch >= 'a' && ch <= 'z')
-                ch = (char)(ch - 'a' + 'A');
-            if (ch < 'A' || ch > 'Z')
-                letters = false;
-        }
+        // The searches' rule for a line, so that a list gives the same words
+        // here as to unmuddle-solve; a count plays no part here.
+        line.resize(ReadListLine((const unsigned char *)line.data(), line.size()).length);
+        for (char &ch : line)
+            ch = (char)(ch & ~0x20);
         int length = (int)std::min(line.size(), (size_t)MAX_LENGTH + 1);
-        if (!letters) {
+        if (line.empty()) {
             tally->nonAlphabetic++;
         } else if (length < minLength || length > maxLength) {
             tally->otherLength++;

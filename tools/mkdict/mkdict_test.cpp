@@ -11,12 +11,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "search/search_reference.h"
+#include "search/word_index.h"
+#include "search/word_list.h"
 #include "tools/tool_test.h"
 
 namespace fs = std::filesystem;
@@ -115,9 +119,96 @@ TEST_F(MkdictTest, ReadsCountsAfterWordsAndPassesOverAByteOrderMark)
                                    std::string(5000, 'a') + "\nfox\n");
     Result r = Run({"-o", dir.string(), "-l", "3", Path("list.txt")});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadAll(dir / "3dct.idx"), Count(3) + Record("CAT") + Record("DOG") + Record("FOX"));
+    EXPECT_EQ(ReadAll(dir / "3dct.idx"),
+              Count(4) + Record("BAT") + Record("CAT") + Record("DOG") + Record("FOX"));
     EXPECT_NE(r.err.find("line 6 is longer than 4096 bytes"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("skipped 3 non-alphabetic"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("skipped 2 non-alphabetic"), std::string::npos) << r.err;
+}
+
+// The words of a list, upper-cased, as the searches' scan hands them out.
+std::set<std::string> ScannedWords(const WordList &list, WordCounts *counts)
+{
+    bool lengthOk[WORD_LENGTH_CAP + 1];
+    std::fill(lengthOk, lengthOk + WORD_LENGTH_CAP + 1, true);
+    std::set<std::string> words;
+    *counts = ScanWords(list, lengthOk, [&](const WordChunk &chunk) {
+        for (int k = 0; k < chunk.count; k++) {
+            std::string word(list.text + chunk.start[k], chunk.length[k]);
+            for (char &ch : word)
+                ch = (char)(ch & ~0x20);
+            words.insert(word);
+        }
+    });
+    return words;
+}
+
+TEST_F(MkdictTest, EveryReaderOfAListKeepsTheSameWords)
+{
+    // Awkward lines, and the word each one is ("" for none).
+    const struct {
+        const char *line, *word;
+    } table[] = {
+        {"\xEF\xBB\xBFstone", "STONE"},  // a byte-order mark
+        {"listen  5", "LISTEN"},         // two spaces
+        {"silent\t\t7", "SILENT"},       // two tabs
+        {"tinsel 3", "TINSEL"},
+        {"tones \t 9", "TONES"},
+        {"enlist", "ENLIST"},
+        {"\t42", ""},            // a count with no word
+        {"inlets\r", "INLETS"},  // CRLF
+        {"\r", ""},              // an empty line, CRLF
+        {"notes  ", ""},         // trailing spaces
+        {"onset\t", ""},
+        {"seton 7 ", ""},
+        {"sent 7x", ""},
+        {"SNORE", "SNORE"},  // upper case
+        {"Tenor", "TENOR"},
+        {"don't", ""},  // a word with a non-letter
+        {"c4t", ""},
+        {"caf\xC3\xA9", ""},
+        {"x y", ""},
+        {" nest", ""},
+        {"", ""},          // an empty line
+        {"tens", "TENS"},  // no line end
+    };
+    std::string text;
+    std::set<std::string> expected;
+    long skipped = 0;
+    for (const auto &row : table) {
+        text += row.line + std::string(&row == std::end(table) - 1 ? "" : "\n");
+        if (*row.word != '\0')
+            expected.insert(row.word);
+        skipped += *row.word == '\0' && strcmp(row.line, "") != 0 && strcmp(row.line, "\r") != 0;
+    }
+    WriteAll(dir / "list.txt", text);
+
+    // The searches' scan of the file, and of the index made of it.
+    WordList list, index;
+    std::string error;
+    ASSERT_TRUE(LoadWordList(Path("list.txt").c_str(), &list, &error)) << error;
+    WordCounts counts;
+    EXPECT_EQ(ScannedWords(list, &counts), expected);
+    EXPECT_EQ(counts.skipped, skipped);
+    ASSERT_TRUE(IndexFromBytes(MakeWordIndex(list, nullptr), &index, &error)) << error;
+    EXPECT_EQ(ScannedWords(index, &counts), expected);
+    // The searches' reference.
+    std::vector<std::string> reference = ReferenceWords(text);
+    EXPECT_EQ(std::set<std::string>(reference.begin(), reference.end()), expected);
+    // This tool's dictionaries.
+    Result r = Run({"-l", "1-8", "-o", dir.string(), Path("list.txt")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::set<std::string> dumped;
+    for (int length = 1; length <= 8; length++) {
+        Result dump = Run({"--dump", Path(std::to_string(length) + "dct.idx")});
+        ASSERT_EQ(dump.status, 0) << dump.err;
+        std::istringstream words(dump.out);
+        for (std::string word; std::getline(words, word);)
+            dumped.insert(word);
+    }
+    EXPECT_EQ(dumped, expected);
+    EXPECT_NE(r.err.find("skipped " + std::to_string(skipped) + " non-alphabetic"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(MkdictTest, RefusesToReplaceTheDictionariesWithEmptyOnesAndWarnsOfEachEmptyOne)
