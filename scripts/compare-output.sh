@@ -20,7 +20,8 @@ done
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-mkdir -p "$tmp/bin" "$tmp/share" "$tmp/work" "$tmp/lists" "$tmp/copy" "$tmp/damaged" "$tmp/out"
+mkdir -p "$tmp/bin" "$tmp/share" "$tmp/work" "$tmp/lists" "$tmp/copy" "$tmp/damaged" "$tmp/out" \
+  "$tmp/no-dicts" "$tmp/dicts-no4" "$tmp/dicts-bad4"
 ln -s "$data" "$tmp/share/unmuddle"  # a link keeps words.txt the file its index names
 solve=$tmp/bin/unmuddle-solve
 
@@ -36,10 +37,20 @@ cp "$data/words.txt" "$tmp/damaged/"
 printf 'UMWINDEX not really an index' >"$tmp/damaged/words.index"
 printf 'ten\nt\0n\nnet\n' >"$tmp/lists/nul-queries.txt"  # a NUL inside a query
 printf '%s\0\n3\0\n\0\n' "$long65" >"$tmp/lists/nul-late.txt"
+# Words with a byte-order mark, a CRLF, a line too long, a NUL, no last LF.
+printf '\xef\xbb\xbfcat\r\n%s\nt\0n\ndog' "$(printf 'x%.0s' {1..5000})" >"$tmp/lists/word-faults.txt"
+# The dictionaries copied, 4dct.idx then removed from one copy and cut short
+# in the other (5dct.idx too, its count kept and most records lost).
+cp "$data"/*dct.idx "$tmp/dicts-no4/"
+cp "$data"/*dct.idx "$tmp/dicts-bad4/"
+rm "$tmp/dicts-no4/4dct.idx"
+truncate -s 100 "$tmp/dicts-bad4/4dct.idx"
+truncate -s 2 "$tmp/dicts-bad4/5dct.idx"
 
 names=()
 inputs=()
 argsets=()
+outputs=()
 # q NAME STDIN ARGS...: one query; STDIN is its standard input ("" for an
 # empty one), or @FILE for a file's bytes.
 q() {
@@ -50,6 +61,12 @@ q() {
   local joined
   printf -v joined '%q ' "$@"
   argsets+=("$joined")
+  outputs+=("")
+}
+# q_full NAME STDIN ARGS...: as q, with standard output a full device.
+q_full() {
+  q "$@"
+  outputs[${#outputs[@]} - 1]=/dev/full
 }
 
 L=(--list "$tmp/lists/small.txt")
@@ -156,16 +173,36 @@ q dir-missing "" --dir "$tmp/nothere" --within ten
 q dir-no-list "" --dir "$tmp/lists" --within ten
 q unknown-option "" --phrasee listen
 q missing-value "" --phrase
-# Plain words (the Solve button) and help.
+# Plain words (the Solve button).
 q words-plain "" --dir "$data" listen brafic xyzzy ab toolongwords
 q words-stdin $'listen\nsilent\n\ncat\n' --dir "$data" -
+q words-stdin-twice $'listen\ncat\n' --dir "$data" - stop -
+q words-stdin-faults "@$tmp/lists/word-faults.txt" --dir "$data" -
+q words-installed "" LISTEN STOP abc x9 ""  # the bundled data, found from the program
+q words-long "" --dir "$data" LISTENERS abcdefghijk abcdefgh
+# Dictionaries none, missing or damaged; the practice puzzle's failures.
+q words-no-dicts "" --dir "$tmp/no-dicts" listen cat ""
+q words-no4 "" --dir "$tmp/dicts-no4" cat dogs house listen ab abcdefg
+q words-bad4 "" --dir "$tmp/dicts-bad4" cat dogs house listen ab
+q dir-not-folder "" --dir "$tmp/lists/small.txt" listen
+q practice-no-dicts "" --dir "$tmp/no-dicts" --practice 3 6
+q practice-no4 "" --dir "$tmp/dicts-no4" --practice 4 4
+q practice-bad4 "" --dir "$tmp/dicts-bad4" --practice 4 5
+q practice-words "" --practice 3 6 listen
+q practice-bad-number "" --practice 3 x
+# Answers that cannot be written.
+q_full full-words "" --dir "$data" listen cat
+q_full full-stdin $'listen\ncat\n' --dir "$data" -
+q_full full-practice "" --dir "$data" --practice 3 6
+q_full full-within "" --within listen
+# Help.
 q help "" --help
 q version "" --version
 
 run_all() {  # $1: where the results go
   local k
   for k in "${!names[@]}"; do
-    local name=${names[$k]} input=${inputs[$k]}
+    local name=${names[$k]} input=${inputs[$k]} to=${outputs[$k]:-$1/${names[$k]}.out}
     local -a args
     eval "args=(${argsets[$k]})"
     (
@@ -175,8 +212,9 @@ run_all() {  # $1: where the results go
       else
         printf '%s' "$input" | "$solve" "${args[@]}"
       fi
-    ) >"$1/$name.out" 2>"$1/$name.err"
+    ) >"$to" 2>"$1/$name.err"
     echo $? >"$1/$name.status"
+    [[ $to == "$1/$name.out" ]] || : >"$1/$name.out"
   done
 }
 
