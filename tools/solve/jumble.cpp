@@ -153,7 +153,7 @@ int RunJumble(const SearchRequest &request, int count, char **items)
     if (!OpenSearchList(request, &list))
         return 1;
     Ranking ranking;
-    LoadRanking(request.argv0, &ranking);
+    LoadRanking(request.installed, &ranking);
 
     JumbleOptions options;
     options.pattern = request.options.pattern;

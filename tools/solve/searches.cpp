@@ -133,18 +133,11 @@ bool Exists(const std::string &path)
     return stat(path.c_str(), &info) == 0;
 }
 
-}  // namespace
-
 // The data folder, found from where the program itself is: the build tree
 // and an install both keep it in ../share/unmuddle beside bin/; the
 // Windows zip keeps it beside the program.
-std::string InstalledDataFolder(const char *argv0)
+std::string FindDataFolder(const char *argv0)
 {
-    static std::string found;  // asked once a run: the list and the ranking both want it
-    static bool asked = false;
-    if (asked)
-        return found;
-    asked = true;
     std::string exe;
 #ifdef _WIN32
     (void)argv0;
@@ -153,8 +146,7 @@ std::string InstalledDataFolder(const char *argv0)
     if (n > 0 && n < MAX_PATH)
         exe.assign(path, n);
     size_t slash = exe.find_last_of("\\/");
-    found = slash == std::string::npos ? std::string() : exe.substr(0, slash);
-    return found;
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
 #else
     char path[4096];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -163,10 +155,18 @@ std::string InstalledDataFolder(const char *argv0)
     else if (argv0 != nullptr && strchr(argv0, '/') != nullptr)
         exe = argv0;
     size_t slash = exe.rfind('/');
-    if (slash != std::string::npos)
-        found = exe.substr(0, slash) + "/../share/unmuddle";
-    return found;
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash) + "/../share/unmuddle";
 #endif
+}
+
+}  // namespace
+
+const std::string &DataFolder::Path()
+{
+    if (!looked_)
+        path_ = FindDataFolder(argv0_);
+    looked_ = true;
+    return path_;
 }
 
 namespace {
@@ -178,12 +178,12 @@ void SayRankedWithout(const std::string &note)
 
 }  // namespace
 
-void LoadRanking(const char *argv0, Ranking *ranking)
+void LoadRanking(DataFolder *installed, Ranking *ranking)
 {
     // The data folder is found only if the ranking needs it.
     ranking->Load(
-        [argv0] {
-            std::string folder = InstalledDataFolder(argv0);
+        [installed] {
+            const std::string &folder = installed->Path();
             return folder.empty() ? std::string(".") : folder;
         },
         SayRankedWithout);
@@ -192,9 +192,9 @@ void LoadRanking(const char *argv0, Ranking *ranking)
 namespace {
 
 // The data folder's list.
-std::string InstalledList(const char *argv0)
+std::string InstalledList(DataFolder *installed)
 {
-    std::string folder = InstalledDataFolder(argv0);
+    const std::string &folder = installed->Path();
     return folder.empty() ? folder : folder + "/" BUNDLED_LIST_NAME;
 }
 
@@ -226,7 +226,7 @@ bool OpenList(const SearchRequest &request, WordList *list, SearchRun *run)
         tried[1] = BUNDLED_LIST_NAME;
         for (int k = 0; k < 3 && path.empty(); k++) {
             if (k == 2)  // only now: finding the program's own folder costs a lookup in /proc
-                tried[2] = InstalledList(request.argv0);
+                tried[2] = InstalledList(request.installed);
             if (!tried[k].empty() && Exists(tried[k]))
                 path = tried[k];
         }
@@ -360,7 +360,7 @@ bool Search(SearchRun *run, const WordList &list, const SearchLetters &letters)
     SearchOptions options = request.options;
     if (!request.alphabetical) {
         if (!run->rankingRead)
-            LoadRanking(request.argv0, &run->ranking);
+            LoadRanking(request.installed, &run->ranking);
         run->rankingRead = true;
         options.ranking = &run->ranking;
         options.limit = request.limit;

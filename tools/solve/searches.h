@@ -33,6 +33,24 @@ struct Timings {
     }
 };
 
+// The data folder installed with the program (the bundled dictionaries,
+// words.txt and the ranking), or "" when the program cannot tell where it
+// is. It is looked for once, when first wanted: the list and the ranking
+// may both want it.
+class DataFolder {
+public:
+    explicit DataFolder(const char *argv0) : argv0_(argv0) {}
+    DataFolder(const DataFolder &) = delete;
+    DataFolder &operator=(const DataFolder &) = delete;
+
+    const std::string &Path();
+
+private:
+    const char *argv0_;  // how the program was started
+    std::string path_;
+    bool looked_ = false;
+};
+
 enum SearchKind {
     SEARCH_NONE,    // plain words, as the Solve button
     SEARCH_WITHIN,  // --within
@@ -44,12 +62,12 @@ struct SearchRequest {
     const char *letters = nullptr;  // the query, or "-" for one a line from stdin
     const char *list = nullptr;     // --list FILE, or null to look for words.txt
     const char *dir = nullptr;      // --dir DIR, or null
-    const char *argv0 = nullptr;    // how the program was started
     long limit = -1;                // --limit N, or -1 for no limit
     bool alphabetical = false;      // --sort alpha: as found, not best first
     double timeLimit = 0;           // --time-limit SECONDS for each query, or 0
     SearchOptions options;
-    Timings *timings = nullptr;  // must be set
+    DataFolder *installed = nullptr;  // must be set
+    Timings *timings = nullptr;       // must be set
 };
 
 // Reads one line of standard input into *line, without its LF or CRLF, in
@@ -64,10 +82,6 @@ bool ReportLineFault(LineResult got, const char *where);
 // with its code point when it is UTF-8, else as the byte \xNN.
 std::string NameCharacter(const char *text, size_t left);
 
-// The data folder installed with the program (the bundled dictionaries and
-// words.txt), or "" when the program cannot tell where it is.
-std::string InstalledDataFolder(const char *argv0);
-
 // Runs the search and returns the exit status: 0 done, 1 a failure (the
 // list, the output, or a bad line in a batch), 2 a bad query, 3 stopped by
 // the time limit with the lines found so far.
@@ -78,7 +92,7 @@ int RunSearch(const SearchRequest &request);
 bool OpenSearchList(const SearchRequest &request, WordList *list);
 
 // Reads the bundled ranking beside the program; what is missing is said.
-void LoadRanking(const char *argv0, Ranking *ranking);
+void LoadRanking(DataFolder *installed, Ranking *ranking);
 
 // Solves a whole jumble (--jumble): each item WORD:MASK, then the final
 // answer of request.options.pattern from the circled letters. Returns the

@@ -232,13 +232,13 @@ static std::string NoDictionary(int length)
 
 // The dictionaries are those of --dir, else of the current folder, else
 // those installed with the program, as the searches find their list.
-static void ChooseFolder(const char *dir, const char *argv0)
+static void ChooseFolder(const char *dir, DataFolder *installedFolder)
 {
     char here[4096];
     Folder.shown = dir ? dir : getcwd(here, sizeof here) ? here : ".";
     if (dir || HasDictionaries("."))
         return;
-    std::string installed = InstalledDataFolder(argv0);
+    const std::string &installed = installedFolder->Path();
     struct stat info;
     if (installed.empty() || stat(installed.c_str(), &info) != 0)
         return;
@@ -633,8 +633,9 @@ static int SolveWords(int wordCount, char **args)
 // The program, once its timings are started.
 static int Run(int argc, char **argv, Timings *timings)
 {
+    DataFolder installed(argv[0]);
     CommandLine c;
-    c.search.argv0 = argv[0];
+    c.search.installed = &installed;
     c.search.timings = timings;
     int status = ReadOptions(argc, argv, &c);
     if (status >= 0)
@@ -657,7 +658,7 @@ static int Run(int argc, char **argv, Timings *timings)
         fprintf(stderr, TOOL ": cannot enter %s: %s\n", c.dir, strerror(errno));
         return 1;
     }
-    ChooseFolder(c.dir, argv[0]);
+    ChooseFolder(c.dir, &installed);
     if (c.practice)
         return Practice(c.practiceMin, c.practiceMax);
 
