@@ -446,12 +446,6 @@ std::string NameCharacter(const char *text, size_t left)
     return name;
 }
 
-LineResult ReadStdinLine(std::string *line)
-{
-    static LineReader reader(0);  // its buffer stays off the stack
-    return reader.Next(line);
-}
-
 // Says what is wrong with a line that was not read whole; true when
 // nothing more can be read.
 bool ReportLineFault(LineResult got, const char *where)
@@ -482,9 +476,10 @@ int RunBatch(SearchRun *run, const WordList &list)
 {
     int status = 0;
     SearchLetters letters;
+    std::unique_ptr<LineReader> input(new LineReader(0));  // its buffer stays off the stack
     std::string line;
     for (long number = 1;; number++) {
-        LineResult got = ReadStdinLine(&line);
+        LineResult got = input->Next(&line);
         if (got == LINE_END)
             break;
         std::string where = "line " + std::to_string(number) + ": ";

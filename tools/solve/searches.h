@@ -70,10 +70,6 @@ struct SearchRequest {
     Timings *timings = nullptr;       // must be set
 };
 
-// Reads one line of standard input into *line, without its LF or CRLF, in
-// pieces and within LINE_CAP bytes (see line_reader.h).
-LineResult ReadStdinLine(std::string *line);
-
 // Writes to standard error, after `where`, what kept a line from being read
 // whole; returns true when standard input can be read no further.
 bool ReportLineFault(LineResult got, const char *where);

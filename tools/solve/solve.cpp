@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 #include "lookup/dictionary.h"
@@ -599,6 +600,7 @@ static int SolveWords(int wordCount, char **args)
 {
     int allFound = 1;
     int number = 1;
+    std::unique_ptr<LineReader> input;  // one for every "-"; its buffer stays off the stack
     for (int i = 0; i < wordCount; i++) {
         if (strcmp(args[i], "-") != 0) {
             allFound &= SolveOne(args[i], strlen(args[i]), number++);
@@ -606,8 +608,10 @@ static int SolveWords(int wordCount, char **args)
         }
         // Each word's line goes out (SolveOne flushes it) before the next
         // is read, so that a program can wait for it.
+        if (!input)
+            input.reset(new LineReader(0));
         std::string line;
-        for (LineResult got; (got = ReadStdinLine(&line)) != LINE_END; number++) {
+        for (LineResult got; (got = input->Next(&line)) != LINE_END; number++) {
             if (got == LINE_OK) {
                 allFound &= SolveOne(line.data(), line.size(), number);
             } else {
