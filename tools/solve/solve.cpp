@@ -161,14 +161,22 @@ static int CompareAnswers(const void *a, const void *b)
 
 // What the dictionary folder holds, looked at once, so that a word that
 // cannot be looked up is told why: the file missing, unreadable or damaged.
-static struct {
+struct FolderSurvey {
     std::string shown;  // the folder, for messages
     bool surveyed = false;
     bool any = false;                       // some dictionary is there
     bool present[LONGEST_WORD + 1] = {};    // its name is there
     int32_t count[LONGEST_WORD + 1] = {};   // its word count
     std::string trouble[LONGEST_WORD + 1];  // what is wrong with it, or ""
-} Folder;
+    DictionaryReader reader;                // opens each in turn; holds a 64 KiB block
+};
+
+// What solving words or making a practice puzzle shares, made once a run on
+// the heap: the survey's reader is too big for the stack.
+struct SolveRun {
+    FolderSurvey folder;
+    int writeError = 0;  // the first error in writing the answers, for the message at the end
+};
 
 static bool HasDictionaries(const std::string &dir)
 {
@@ -182,61 +190,61 @@ static bool HasDictionaries(const std::string &dir)
     return false;
 }
 
-static void SurveyFolder(void)
+static void SurveyFolder(FolderSurvey *folder)
 {
-    static DictionaryReader reader;  // holds a 64 KiB block: keep it off the stack
-    if (Folder.surveyed)
+    if (folder->surveyed)
         return;
-    Folder.surveyed = true;
+    folder->surveyed = true;
+    DictionaryReader &reader = folder->reader;
     for (int length = 1; length <= LONGEST_WORD; length++) {
         char name[DICT_NAME_SIZE], text[MESSAGE_SIZE];
         DictionaryFileName((int16_t)length, name);
         struct stat info;
         if (lstat(name, &info) != 0)
             continue;  // a dangling link is there, but unreadable
-        Folder.any = Folder.present[length] = true;
+        folder->any = folder->present[length] = true;
         errno = 0;
         if (!OpenDictionary((int16_t)length, &reader)) {
             const char *why = errno ? strerror(errno) : "not a regular file";
             if (stat(name, &info) == 0 && !S_ISREG(info.st_mode))
                 why = "not a regular file";
-            Folder.trouble[length] =
-                std::string("cannot read ") + name + " in " + Folder.shown + ": " + why;
+            folder->trouble[length] =
+                std::string("cannot read ") + name + " in " + folder->shown + ": " + why;
             continue;
         }
-        Folder.count[length] = reader.count;
+        folder->count[length] = reader.count;
         if (DescribeDictionaryDamage(&reader, text, sizeof text))
-            Folder.trouble[length] = std::string(name) + " is damaged: " + text;
+            folder->trouble[length] = std::string(name) + " is damaged: " + text;
         CloseDictionary(&reader);
     }
 }
 
 // Why no dictionary could be used for a length, or "" where the Solve
 // button's own message is true: beside the bundled set of 3 to 6 letters.
-static std::string NoDictionary(int length)
+static std::string NoDictionary(FolderSurvey *folder, int length)
 {
-    SurveyFolder();
-    if (!Folder.any)
-        return "no dictionaries in " + Folder.shown +
+    SurveyFolder(folder);
+    if (!folder->any)
+        return "no dictionaries in " + folder->shown +
                " (use --dir, or run it where the dictionaries are)";
-    if (!Folder.trouble[length].empty())
-        return Folder.trouble[length];
+    if (!folder->trouble[length].empty())
+        return folder->trouble[length];
     bool bundled = true;
     for (int n = 1; n <= LONGEST_WORD; n++)
-        bundled &= Folder.present[n] == (n >= PRACTICE_MIN_LENGTH && n <= PRACTICE_MAX_LENGTH);
+        bundled &= folder->present[n] == (n >= PRACTICE_MIN_LENGTH && n <= PRACTICE_MAX_LENGTH);
     if (bundled && (length < PRACTICE_MIN_LENGTH || length > PRACTICE_MAX_LENGTH))
         return "";
     char name[DICT_NAME_SIZE];
     DictionaryFileName((int16_t)length, name);
-    return std::string("no ") + name + " in " + Folder.shown;
+    return std::string("no ") + name + " in " + folder->shown;
 }
 
 // The dictionaries are those of --dir, else of the current folder, else
 // those installed with the program, as the searches find their list.
-static void ChooseFolder(const char *dir, DataFolder *installedFolder)
+static void ChooseFolder(FolderSurvey *folder, const char *dir, DataFolder *installedFolder)
 {
     char here[4096];
-    Folder.shown = dir ? dir : getcwd(here, sizeof here) ? here : ".";
+    folder->shown = dir ? dir : getcwd(here, sizeof here) ? here : ".";
     if (dir || HasDictionaries("."))
         return;
     const std::string &installed = installedFolder->Path();
@@ -244,23 +252,21 @@ static void ChooseFolder(const char *dir, DataFolder *installedFolder)
     if (installed.empty() || stat(installed.c_str(), &info) != 0)
         return;
     if (HasDictionaries(installed) && chdir(installed.c_str()) == 0)
-        Folder.shown = getcwd(here, sizeof here) ? here : installed;
+        folder->shown = getcwd(here, sizeof here) ? here : installed;
     else
-        Folder.shown += " or " + installed;
+        folder->shown += " or " + installed;
 }
 
-// The first error in writing the answers, kept for the message at the end.
-static int WriteError = 0;
-
-static void FlushAnswers(void)
+// Sends the answers so far on their way, keeping the first failure.
+static void FlushAnswers(SolveRun *run)
 {
-    if (fflush(stdout) != 0 && WriteError == 0)
-        WriteError = errno ? errno : EIO;
+    if (fflush(stdout) != 0 && run->writeError == 0)
+        run->writeError = errno ? errno : EIO;
 }
 
 // Solves one word of `length` bytes, prints its line and returns 1 if it
 // was looked up.
-static int SolveOne(const char *arg, size_t length, int number)
+static int SolveOne(SolveRun *run, const char *arg, size_t length, int number)
 {
     char word[WORD_SLOT_SIZE];
     char answers[MAX_ANSWERS * ANSWER_SLOT_SIZE];
@@ -292,7 +298,7 @@ static int SolveOne(const char *arg, size_t length, int number)
     }
     putchar('\n');
 
-    FlushAnswers();  // keep the line ahead of its messages when both go to one place
+    FlushAnswers(run);  // keep the line ahead of its messages when both go to one place
     if (length > n)
         fprintf(stderr,
                 TOOL ": Word %d was cut to its first %d characters, as the Solve "
@@ -300,15 +306,15 @@ static int SolveOne(const char *arg, size_t length, int number)
                 number, LONGEST_WORD);
     std::string trouble;
     if (result == RESULT_OK) {
-        SurveyFolder();
-        if (Folder.trouble[n].empty())
+        SurveyFolder(&run->folder);
+        if (run->folder.trouble[n].empty())
             return 1;
-        snprintf(message, sizeof message, "Word %d: %s", number, Folder.trouble[n].c_str());
+        snprintf(message, sizeof message, "Word %d: %s", number, run->folder.trouble[n].c_str());
     } else if (n == 0) {
         snprintf(message, sizeof message, "Word %d is empty", number);
     } else if (result == RESULT_NON_ALPHABETIC) {
         snprintf(message, sizeof message, MESSAGE_NON_ALPHABETIC, number);
-    } else if (!(trouble = NoDictionary((int)n)).empty()) {
+    } else if (!(trouble = NoDictionary(&run->folder, (int)n)).empty()) {
         snprintf(message, sizeof message, "Word %d: %s", number, trouble.c_str());
     } else {
         snprintf(message, sizeof message, MESSAGE_NO_DICTIONARY, number);
@@ -317,7 +323,7 @@ static int SolveOne(const char *arg, size_t length, int number)
     return 0;
 }
 
-static int Practice(long min, long max)
+static int Practice(FolderSurvey *folder, long min, long max)
 {
     char puzzle[PUZZLE_SIZE];
     memset(puzzle, 0, sizeof puzzle);
@@ -329,24 +335,24 @@ static int Practice(long min, long max)
         // Every length it may have drawn that has no usable dictionary.
         bool told = false;
         for (long length = min; length <= max; length++) {
-            std::string trouble = NoDictionary((int)length);
-            if (trouble.empty() && Folder.count[length] <= 0) {
+            std::string trouble = NoDictionary(folder, (int)length);
+            if (trouble.empty() && folder->count[length] <= 0) {
                 char name[DICT_NAME_SIZE];
                 DictionaryFileName((int16_t)length, name);
-                trouble = std::string(name) + " in " + Folder.shown + " holds no word";
+                trouble = std::string(name) + " in " + folder->shown + " holds no word";
             }
             if (trouble.empty())
                 continue;
             fprintf(stderr, TOOL ": cannot make a puzzle: %s\n", trouble.c_str());
             told = true;
-            if (!Folder.any)
+            if (!folder->any)
                 break;
         }
         if (!told)
             fprintf(stderr,
                     TOOL ": cannot make a puzzle of %ld to %ld letters from the "
                          "dictionaries in %s\n",
-                    min, max, Folder.shown.c_str());
+                    min, max, folder->shown.c_str());
         return 1;
     }
     for (int k = 0; k < PUZZLE_WORDS; k++) {
@@ -596,14 +602,14 @@ static int RunSearchCommand(CommandLine &c, int wordCount, char **args)
 
 // Solves each word as the Solve button does, "-" reading them from stdin,
 // one a line.
-static int SolveWords(int wordCount, char **args)
+static int SolveWords(SolveRun *run, int wordCount, char **args)
 {
     int allFound = 1;
     int number = 1;
     std::unique_ptr<LineReader> input;  // one for every "-"; its buffer stays off the stack
     for (int i = 0; i < wordCount; i++) {
         if (strcmp(args[i], "-") != 0) {
-            allFound &= SolveOne(args[i], strlen(args[i]), number++);
+            allFound &= SolveOne(run, args[i], strlen(args[i]), number++);
             continue;
         }
         // Each word's line goes out (SolveOne flushes it) before the next
@@ -613,22 +619,22 @@ static int SolveWords(int wordCount, char **args)
         std::string line;
         for (LineResult got; (got = input->Next(&line)) != LINE_END; number++) {
             if (got == LINE_OK) {
-                allFound &= SolveOne(line.data(), line.size(), number);
+                allFound &= SolveOne(run, line.data(), line.size(), number);
             } else {
                 char where[MESSAGE_SIZE];
                 snprintf(where, sizeof where, "Word %d: ", number);
                 allFound = 0;
                 if (got == LINE_TOO_LONG)
                     puts(":");  // its line, to keep the lines in step
-                FlushAnswers();
+                FlushAnswers(run);
                 if (ReportLineFault(got, where))
                     break;
             }
         }
     }
-    FlushAnswers();
-    if (WriteError != 0) {
-        fprintf(stderr, TOOL ": cannot write the answers: %s\n", strerror(WriteError));
+    FlushAnswers(run);
+    if (run->writeError != 0) {
+        fprintf(stderr, TOOL ": cannot write the answers: %s\n", strerror(run->writeError));
         return 1;
     }
     return allFound ? 0 : 1;
@@ -662,11 +668,12 @@ static int Run(int argc, char **argv, Timings *timings)
         fprintf(stderr, TOOL ": cannot enter %s: %s\n", c.dir, strerror(errno));
         return 1;
     }
-    ChooseFolder(c.dir, &installed);
+    std::unique_ptr<SolveRun> run(new SolveRun);
+    ChooseFolder(&run->folder, c.dir, &installed);
     if (c.practice)
-        return Practice(c.practiceMin, c.practiceMax);
+        return Practice(&run->folder, c.practiceMin, c.practiceMax);
 
-    return SolveWords(wordCount, args);
+    return SolveWords(run.get(), wordCount, args);
 }
 
 int main(int argc, char **argv)
