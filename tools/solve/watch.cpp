@@ -22,7 +22,8 @@
 
 namespace {
 
-// The width of the line shown, for the Ctrl-C handler to clear it.
+// The width of the line shown, for the Ctrl-C handler to clear it: global,
+// as a signal handler can reach nothing else.
 volatile sig_atomic_t shownWidth = 0;
 
 void ClearLine(int width)
@@ -83,7 +84,9 @@ struct Piece {
 };
 
 #ifndef _WIN32
-std::atomic<SearchWatch *> ticking{nullptr};  // the watch the timer's signal is for
+// The watch the timer's signal is for: global, as its handler can reach
+// nothing else.
+std::atomic<SearchWatch *> ticking{nullptr};
 
 void OnTick(int)
 {
@@ -100,16 +103,18 @@ struct timespec Span(long long us)
     span.tv_nsec = (long)(us % 1000000) * 1000;
     return span;
 }
+#endif
 
+}  // namespace
+
+#ifndef _WIN32
 // The watch's timer, made at the first search that needs it, for the
 // thread that made it (every search starts on the same one). A timer of
 // its own, with a real-time signal, leaves alone an alarm that a caller
 // set before starting the program (a watchdog, say).
-bool ArmTimer(long long firstUs, long long everyUs)
+bool SearchWatch::ArmTimer(long long firstUs, long long everyUs)
 {
-    static timer_t timer;
-    static bool made = false;
-    if (!made) {
+    if (!timerMade_) {
         struct sigaction action;
         memset(&action, 0, sizeof action);
         action.sa_handler = OnTick;  // it stays: between searches it does nothing
@@ -128,19 +133,26 @@ bool ArmTimer(long long firstUs, long long everyUs)
 #else
         event.sigev_notify = SIGEV_SIGNAL;
 #endif
-        made = sigaction(SIGRTMIN, &action, nullptr) == 0 &&
-               timer_create(CLOCK_MONOTONIC, &event, &timer) == 0;
-        if (!made)
+        timerMade_ = sigaction(SIGRTMIN, &action, nullptr) == 0 &&
+                     timer_create(CLOCK_MONOTONIC, &event, &timer_) == 0;
+        if (!timerMade_)
             return false;
     }
     struct itimerspec when;
     when.it_value = Span(firstUs);
     when.it_interval = Span(everyUs);
-    return timer_settime(timer, 0, &when, nullptr) == 0;
+    return timer_settime(timer_, 0, &when, nullptr) == 0;
 }
 #endif
 
-}  // namespace
+SearchWatch::~SearchWatch()
+{
+    Finish();
+#ifndef _WIN32
+    if (timerMade_)
+        timer_delete(timer_);
+#endif
+}
 
 void SearchWatch::Start(bool terminal, double seconds)
 {

@@ -8,6 +8,9 @@
 #define UNMUDDLE_TOOLS_SOLVE_WATCH_H
 
 #include <stddef.h>
+#ifndef _WIN32
+#include <time.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -20,7 +23,7 @@ public:
     SearchWatch() = default;
     SearchWatch(const SearchWatch &) = delete;
     SearchWatch &operator=(const SearchWatch &) = delete;
-    ~SearchWatch() { Finish(); }
+    ~SearchWatch();
 
     // terminal: whether to show progress (standard error is one);
     // seconds: the time limit, or 0 for none.
@@ -43,6 +46,12 @@ private:
     void Show(std::chrono::steady_clock::duration ran);
 
     void Watch();
+#ifndef _WIN32
+    // Sets the timer going, making it first; false when it cannot be made.
+    bool ArmTimer(long long firstUs, long long everyUs);
+    timer_t timer_{};
+    bool timerMade_ = false;
+#endif
 
     bool watching_ = false;
     bool timed_ = false;  // the timer watches, not the thread
