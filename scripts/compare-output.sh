@@ -190,6 +190,8 @@ q practice-no4 "" --dir "$tmp/dicts-no4" --practice 4 4
 q practice-bad4 "" --dir "$tmp/dicts-bad4" --practice 4 5
 q practice-words "" --practice 3 6 listen
 q practice-bad-number "" --practice 3 x
+q practice-no-max "" --practice 3
+q practice-huge "" --practice 3 99999999999999999999 listen
 # Answers that cannot be written.
 q_full full-words "" --dir "$data" listen cat
 q_full full-stdin $'listen\ncat\n' --dir "$data" -
