@@ -458,11 +458,32 @@ struct CommandLine {
     int jumble = 0;
 };
 
+// Reads --practice's MIN and MAX, the two words after it, and moves optind
+// past them; -1 to go on, else the exit status of a usage error.
+static int ReadPractice(int argc, char **argv, CommandLine *c)
+{
+    if (optind + 2 > argc)
+        return UsageError("--practice needs MIN and MAX", NULL);
+    for (int k = 0; k < 2; k++) {
+        char message[MESSAGE_SIZE];
+        snprintf(message, sizeof message,
+                 "--practice takes two whole numbers from %ld "
+                 "to %ld, each then kept within %d to %d, not ",
+                 LONG_MIN, LONG_MAX, PRACTICE_MIN_LENGTH, PRACTICE_MAX_LENGTH);
+        if (!ParseNumber(argv[optind + k], k == 0 ? &c->practiceMin : &c->practiceMax))
+            return UsageError(message, argv[optind + k]);
+    }
+    c->practice = 1;
+    optind += 2;
+    return -1;
+}
+
 // Reads the options into *c, leaving optind at the first word; -1 to go
 // on, else the exit status (after --help, --version or a usage error).
 static int ReadOptions(int argc, char **argv, CommandLine *out)
 {
     CommandLine &c = *out;
+    int status;
     // "+": the options end at the first word, as "-" or "--" also ends them;
     // ":": a missing value is told apart from an unknown option.
     opterr = 0;
@@ -478,19 +499,9 @@ static int ReadOptions(int argc, char **argv, CommandLine *out)
         case OPT_VERSION: printf(TOOL " (Un-Muddle) %s\n", UNMUDDLE_VERSION); return 0;
         case OPT_DIR: c.dir = optarg; break;
         case OPT_PRACTICE:
-            if (optind + 2 > argc)
-                return UsageError("--practice needs MIN and MAX", NULL);
-            for (int k = 0; k < 2; k++) {
-                char message[MESSAGE_SIZE];
-                snprintf(message, sizeof message,
-                         "--practice takes two whole numbers from %ld "
-                         "to %ld, each then kept within %d to %d, not ",
-                         LONG_MIN, LONG_MAX, PRACTICE_MIN_LENGTH, PRACTICE_MAX_LENGTH);
-                if (!ParseNumber(argv[optind + k], k == 0 ? &c.practiceMin : &c.practiceMax))
-                    return UsageError(message, argv[optind + k]);
-            }
-            c.practice = 1;
-            optind += 2;
+            status = ReadPractice(argc, argv, &c);
+            if (status >= 0)
+                return status;
             break;
         case OPT_WITHIN:
         case OPT_PHRASE:
@@ -524,9 +535,9 @@ static int ReadOptions(int argc, char **argv, CommandLine *out)
     return -1;
 }
 
-// A search or a jumble: its options checked, then run over args, the
-// jumble's words.
-static int RunSearchCommand(CommandLine &c, int wordCount, char **args)
+// Whether the options given go together in a search or a jumble, with
+// wordCount words, args; -1 if so, else the exit status of a usage error.
+static int CheckSearchOptions(const CommandLine &c, int wordCount, char **args)
 {
     if (c.jumble) {
         if (c.search.kind != SEARCH_NONE || c.practice)
@@ -545,6 +556,13 @@ static int RunSearchCommand(CommandLine &c, int wordCount, char **args)
         return UsageError("a search takes no words: ", args[0]);
     if (c.search.kind == SEARCH_WITHIN && (c.words || c.pattern || c.with))
         return UsageError("--words, --pattern and --with go with --phrase", NULL);
+    return -1;
+}
+
+// Reads the search options' values into c.search; -1 to go on, else the
+// exit status of a usage error.
+static int ReadSearchValues(CommandLine &c)
+{
     long number;
     if (c.words) {
         if (!SearchNumber("--words", c.words, 1, SEARCH_MAX_LETTERS, &number))
@@ -585,6 +603,18 @@ static int RunSearchCommand(CommandLine &c, int wordCount, char **args)
         if (*c.with == '\0')
             return UsageError("--with needs a word", NULL);
     }
+    return -1;
+}
+
+// A search or a jumble: its options checked, then run over args, the
+// jumble's words.
+static int RunSearchCommand(CommandLine &c, int wordCount, char **args)
+{
+    int status = CheckSearchOptions(c, wordCount, args);
+    if (status < 0)
+        status = ReadSearchValues(c);
+    if (status >= 0)
+        return status;
     if (c.dir) {
         struct stat info;
         errno = 0;
