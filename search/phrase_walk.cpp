@@ -1,6 +1,11 @@
 // The walk of one phrase search.
 #include "search/phrase_walk.h"
 
+#include <assert.h>
+#include <string.h>
+
+#include <algorithm>
+
 namespace search {
 
 bool PhraseWalk::Prepare(const PhraseQuery &query)

@@ -4,11 +4,8 @@
 #ifndef UNMUDDLE_SEARCH_PHRASE_WALK_H
 #define UNMUDDLE_SEARCH_PHRASE_WALK_H
 
-#include <assert.h>
 #include <stdint.h>
-#include <string.h>
 
-#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -43,13 +40,6 @@ public:
     {
     }
 
-    bool Run(const PhraseQuery &query)
-    {
-        if (!Prepare(query))
-            return !stopped_;
-        return Walk(0, FirstWords());
-    }
-
     // Lines go to sink, to be ranked, instead of to the output.
     void RankInto(RankedSink *sink) { ranked_ = sink; }
 
@@ -69,6 +59,9 @@ public:
     // last - 1; false when the output stopped it.
     bool Walk(uint32_t first, uint32_t last);
 
+    // Whether the output said stop (Prepare's lone fixed word, say).
+    bool Stopped() const { return stopped_; }
+
 private:
     uint32_t *ListOf(int d) { return lists_.data() + (size_t)d * (c_.Count() + 1); }
     uint32_t *RunAtOf(int d) { return runAt_.data() + (size_t)d * (runs_ + 1); }
@@ -83,10 +76,6 @@ private:
     // length alphabetical among themselves.
     int LineWords(int depth, uint32_t *words);
 
-public:
-    bool Stopped() const { return stopped_; }
-
-private:
     const Candidates &c_;
     const AnagramTable &table_;
     const SearchOutput &output_;
