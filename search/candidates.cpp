@@ -90,39 +90,10 @@ Counts CountsOf(const SearchLetters &letters)
     return q;
 }
 
-WordCounts FilterCandidates(const WordList &list, const Counts &q, int blanks, const bool *lengthOk,
-                            Candidates *out)
+// Puts the words found, in the list's order, into the walk's: each once,
+// longest first, alphabetical within a length, with its alphabetical rank.
+static void PutInWalkOrder(const Candidates &c, Candidates *out)
 {
-    LetterTest test(q);
-    const unsigned char *text = (const unsigned char *)list.text;
-    const unsigned char *end = text + list.size;
-    Candidates c;
-    uint32_t allowed = 0;
-    for (int k = 0; k < SEARCH_ALPHABET; k++)
-        allowed |= q.n[k] != 0 ? LetterBit((unsigned char)('a' + k)) : 0;
-    WordCounts counts =
-        ScanWordsWithin(list, allowed, blanks, lengthOk, [&](const WordChunk &chunk) {
-            for (int k = 0; k < chunk.count; k++) {
-                const unsigned char *word = text + chunk.start[k];
-                int n = chunk.length[k];
-                if (test.Missing(word, n, end) > blanks)
-                    continue;
-                Counts letters;
-                memset(&letters, 0, sizeof letters);
-                for (int i = 0; i < n; i++)
-                    letters.n[(word[i] | 0x20) - 'a']++;
-                if (Excess(letters, q) > blanks)
-                    continue;
-                c.textAt.push_back((uint32_t)c.text.size());
-                for (int i = 0; i < n; i++)
-                    c.text.push_back(Upper((char)word[i]));
-                c.counts.push_back(letters);
-                c.length.push_back((uint8_t)n);
-                c.line.push_back(chunk.line[k]);
-                c.frequency.push_back(chunk.frequency[k]);
-            }
-        });
-
     // Lists are usually sorted already; sort and drop repeats only when not.
     size_t count = c.Count();
     std::vector<uint32_t> order(count);
@@ -164,6 +135,41 @@ WordCounts FilterCandidates(const WordList &list, const Counts &q, int blanks, c
         out->text.append(c.Text(from), c.length[from]);
     }
     out->text.append(TEXT_PADDING, ' ');
+}
+
+WordCounts FilterCandidates(const WordList &list, const Counts &q, int blanks, const bool *lengthOk,
+                            Candidates *out)
+{
+    LetterTest test(q);
+    const unsigned char *text = (const unsigned char *)list.text;
+    const unsigned char *end = text + list.size;
+    Candidates c;
+    uint32_t allowed = 0;
+    for (int k = 0; k < SEARCH_ALPHABET; k++)
+        allowed |= q.n[k] != 0 ? LetterBit((unsigned char)('a' + k)) : 0;
+    WordCounts counts =
+        ScanWordsWithin(list, allowed, blanks, lengthOk, [&](const WordChunk &chunk) {
+            for (int k = 0; k < chunk.count; k++) {
+                const unsigned char *word = text + chunk.start[k];
+                int n = chunk.length[k];
+                if (test.Missing(word, n, end) > blanks)
+                    continue;
+                Counts letters;
+                memset(&letters, 0, sizeof letters);
+                for (int i = 0; i < n; i++)
+                    letters.n[(word[i] | 0x20) - 'a']++;
+                if (Excess(letters, q) > blanks)
+                    continue;
+                c.textAt.push_back((uint32_t)c.text.size());
+                for (int i = 0; i < n; i++)
+                    c.text.push_back(Upper((char)word[i]));
+                c.counts.push_back(letters);
+                c.length.push_back((uint8_t)n);
+                c.line.push_back(chunk.line[k]);
+                c.frequency.push_back(chunk.frequency[k]);
+            }
+        });
+    PutInWalkOrder(c, out);
     return counts;
 }
 
