@@ -74,11 +74,6 @@ bool TakeBytes(WordList *list, std::string *error)
 // be a word is kept as one byte that is none, to be counted as skipped.
 bool ReadPipe(int fd, WordList *list, std::string *error)
 {
-#ifndef _WIN32
-    int flags = fcntl(fd, F_GETFL);
-    if (flags != -1)
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);  // wait for a writer's lines from here on
-#endif
     std::unique_ptr<LineReader> reader(new LineReader(fd));
     std::string line;
     bool ok = true;
@@ -128,9 +123,22 @@ void WordListFromText(const std::string &text, WordList *list)
     SkipByteOrderMark(list);
 }
 
-bool LoadWordList(const char *path, WordList *list, std::string *error)
+int OpenWordListFile(const char *path)
 {
     int fd = open(path, OPEN_FLAGS);
+#ifndef _WIN32
+    if (fd >= 0) {
+        int flags = fcntl(fd, F_GETFL);
+        if (flags != -1)
+            fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);  // wait for a writer's lines from here on
+    }
+#endif
+    return fd;
+}
+
+bool LoadWordList(const char *path, WordList *list, std::string *error)
+{
+    int fd = OpenWordListFile(path);
     if (fd < 0) {
         *error = strerror(errno);
         return false;

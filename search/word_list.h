@@ -75,6 +75,11 @@ struct WordCounts {
 #define WORD_LIST_PIPE_CAP (256u << 20)
 bool LoadWordList(const char *path, WordList *list, std::string *error);
 
+// Opens a list for reading as LoadWordList does: a named pipe with no writer
+// opens at once, and then reads as empty, rather than waiting for one; from
+// there on a read waits for a writer's lines. -1 (errno set) on failure.
+int OpenWordListFile(const char *path);
+
 // Takes a list held in memory, for tests and fuzzing; it reads as a file of
 // those bytes would, a byte-order mark passed over.
 void WordListFromText(const std::string &text, WordList *list);

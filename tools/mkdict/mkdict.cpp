@@ -131,11 +131,8 @@ bool ReadList(const char *name, int minLength, int maxLength, std::vector<std::s
 {
     bool isStdin = strcmp(name, "-") == 0;
     const char *shown = isStdin ? "standard input" : name;
-#ifdef _WIN32
-    int fd = isStdin ? 0 : open(name, O_RDONLY | O_BINARY);
-#else
-    int fd = isStdin ? 0 : open(name, O_RDONLY);
-#endif
+    // Opened as the searches open a list: a named pipe with no writer holds no word.
+    int fd = isStdin ? 0 : OpenWordListFile(name);
     if (fd < 0) {
         fprintf(stderr, "%s: cannot read %s: %s\n", TOOL, name, strerror(errno));
         return false;
