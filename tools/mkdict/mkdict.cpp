@@ -11,11 +11,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef _WIN32
+#include <direct.h>
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#else
+#include <sys/file.h>
+#endif
+#ifndef O_BINARY
+#define O_BINARY 0
 #endif
 
 #include <algorithm>
@@ -188,37 +194,133 @@ bool ReadList(const char *name, int minLength, int maxLength, std::vector<std::s
     return ok;
 }
 
-// Temporary files not yet renamed, so that a signal can remove them too.
-char PendingNames[MAX_LENGTH + 1][4096];
-volatile sig_atomic_t PendingCount = 0;
-
-void RemovePending()
-{
-    for (int i = 0; i < PendingCount; i++)
-        unlink(PendingNames[i]);
-    PendingCount = 0;
-}
+// The signal that came while files were being replaced, or 0. The handler
+// only records it: the steps look at it between them, undo what they did,
+// and then end the process by it.
+volatile sig_atomic_t Caught = 0;
 
 void OnSignal(int sig)
 {
-    for (int i = 0; i < PendingCount; i++)
-        unlink(PendingNames[i]);
+    if (Caught == 0)
+        Caught = sig;
+}
+
+const int CAUGHT_SIGNALS[] = {
+    SIGINT,
+    SIGTERM,
+#ifdef SIGHUP
+    SIGHUP,
+#endif
+#ifdef SIGQUIT
+    SIGQUIT,
+#endif
+};
+
+// Catches the signals that end a run, but not those it was started to ignore
+// (nohup, say). Only once the lists are read: until then a signal has nothing
+// to undo, and a pipe that never ends must still be stopped by one.
+void CatchSignals()
+{
+    for (int sig : CAUGHT_SIGNALS) {
+#ifdef _WIN32
+        signal(sig, OnSignal);
+#else
+        struct sigaction action, before;
+        if (sigaction(sig, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+            continue;
+        memset(&action, 0, sizeof action);
+        action.sa_handler = OnSignal;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(sig, &action, nullptr);
+#endif
+    }
+}
+
+// Ends the process by the signal caught, with the status it gives uncaught.
+void EndIfCaught()
+{
+    int sig = Caught;
+    if (sig == 0)
+        return;
     signal(sig, SIG_DFL);
     raise(sig);
+    _exit(128 + sig);
 }
+
+#ifdef MKDICT_SEAMS
+// Seams of the test build (mkdict_seams) only, so that the tool shipped has
+// none: MKDICT_FAIL_RENAME=N makes the Nth rename fail, and MKDICT_PAUSE=FIFO
+// waits, where a signal does the most harm, until a writer of FIFO has come
+// and gone.
+int RenamesTried = 0;
+
+bool SeamFailsRename()
+{
+    const char *n = getenv("MKDICT_FAIL_RENAME");
+    return n && ++RenamesTried == atoi(n);
+}
+
+void SeamPause()
+{
+    const char *fifo = getenv("MKDICT_PAUSE");
+    int fd = fifo ? open(fifo, O_RDONLY) : -1;
+    char byte;
+    while (fd >= 0 && read(fd, &byte, 1) > 0) {
+    }
+    if (fd >= 0)
+        close(fd);
+}
+#else
+bool SeamFailsRename()
+{
+    return false;
+}
+
+void SeamPause() {}
+#endif
 
 // Puts a finished file in place of the old one in one step. Windows' rename()
 // refuses to replace a file, so there it is MoveFileEx.
 int ReplaceWith(const char *from, const char *to)
 {
+    if (SeamFailsRename()) {
+        errno = EIO;
+        return -1;
+    }
 #ifdef _WIN32
     if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING))
         return 0;
-    errno = EACCES;
+    DWORD error = GetLastError();
+    errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT : EACCES;
     return -1;
 #else
     return rename(from, to);
 #endif
+}
+
+int RenameFolder(const char *from, const char *to)
+{
+    if (SeamFailsRename()) {
+        errno = EIO;
+        return -1;
+    }
+    return rename(from, to);
+}
+
+int MakeFolder(const char *path)
+{
+#ifdef _WIN32
+    return _mkdir(path);
+#else
+    return mkdir(path, 0700);  // only this tool looks inside
+#endif
+}
+
+bool Exists(const std::string &path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
 }
 
 std::string JoinPath(const std::string &dir, const std::string &name)
@@ -228,28 +330,40 @@ std::string JoinPath(const std::string &dir, const std::string &name)
     return dir + "/" + name;
 }
 
-// Opens a fresh temporary file beside `target` (in outDir, named after
-// fileName), for writing, and records its name in
-// PendingNames[PendingCount - 1]; null (with a message) on failure.
-FILE *OpenTemporary(const std::string &outDir, const std::string &fileName,
-                    const std::string &target)
+// Opens `path` for writing as a fresh file that stands for `target`; null
+// (with a message) on failure. A file made this way is as readable as any
+// new file.
+FILE *OpenNew(const std::string &path, const std::string &outDir, const std::string &target)
 {
-    std::string tmpl = JoinPath(outDir, "." + fileName + ".XXXXXX");
-    if (tmpl.size() >= sizeof PendingNames[0]) {
-        fprintf(stderr, "%s: output folder name too long: %s\n", TOOL, outDir.c_str());
-        return nullptr;
-    }
-    char *name = PendingNames[PendingCount];
-    memcpy(name, tmpl.c_str(), tmpl.size() + 1);
-    int fd = mkstemp(name);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, 0666);
     if (fd < 0) {
         fprintf(stderr, "%s: cannot create a file in %s: %s\n", TOOL, outDir.c_str(),
                 strerror(errno));
         return nullptr;
     }
-    PendingCount = PendingCount + 1;
+    FILE *out = fdopen(fd, "wb");
+    if (!out) {
+        fprintf(stderr, "%s: cannot write %s: %s\n", TOOL, target.c_str(), strerror(errno));
+        close(fd);
+    }
+    return out;
+}
 
-    // mkstemp makes the file private; a dictionary is as readable as any new file.
+// Opens a fresh temporary file beside `target` (in outDir, named after
+// fileName) for writing, its name in *name; null (with a message) on failure.
+FILE *OpenTemporary(const std::string &outDir, const std::string &fileName,
+                    const std::string &target, std::string *name)
+{
+    std::string tmpl = JoinPath(outDir, "." + fileName + ".XXXXXX");
+    int fd = mkstemp(&tmpl[0]);
+    if (fd < 0) {
+        fprintf(stderr, "%s: cannot create a file in %s: %s\n", TOOL, outDir.c_str(),
+                strerror(errno));
+        return nullptr;
+    }
+    *name = tmpl;
+
+    // mkstemp makes the file private; an index is as readable as any new file.
     mode_t mask = umask(0);
     umask(mask);
     FILE *out = fdopen(fd, "wb");
@@ -264,6 +378,7 @@ FILE *OpenTemporary(const std::string &outDir, const std::string &fileName,
             fclose(out);
         else
             close(fd);
+        unlink(name->c_str());
         return nullptr;
     }
     return out;
@@ -288,14 +403,133 @@ bool CloseTemporary(FILE *out, bool ok, const std::string &target)
     return ok;
 }
 
-// Writes one dictionary to a fresh temporary file in outDir and returns its
-// name in PendingNames[PendingCount - 1]; false (with a message) on failure.
-bool WriteTemporary(const std::string &outDir, int length, const std::vector<std::string> &words)
+// While a set is replaced, OUTDIR/.unmuddle-mkdict holds the new files
+// (NdctN.idx.new), the old ones moved aside (NdctN.idx) and a mark for each
+// length that had no file (NdctN.idx.none). Its rename to
+// .unmuddle-mkdict.done is the one step at which the new set takes over;
+// the old files are removed after it.
+const char WORK_FOLDER[] = ".unmuddle-mkdict";
+const char DONE_FOLDER[] = ".unmuddle-mkdict.done";
+
+std::string DictionaryName(int length)
 {
     char fileName[DICT_NAME_SIZE];
     DictionaryFileName((int16_t)length, fileName);
-    std::string target = JoinPath(outDir, fileName);
-    FILE *out = OpenTemporary(outDir, fileName, target);
+    return fileName;
+}
+
+// Puts back the old files kept in the work folder, removes the new ones put
+// in their places, and then the folder: outDir is left as the run that made
+// the folder found it. Each step leaves things so that starting again from
+// the top comes to the same end, so a stop in the middle is mended by the
+// next call. False (with a message) when something could not be put back.
+bool PutBackOldSet(const std::string &outDir)
+{
+    std::string work = JoinPath(outDir, WORK_FOLDER);
+    bool ok = true;
+    for (int length = 1; length <= MAX_LENGTH; length++) {
+        std::string target = JoinPath(outDir, DictionaryName(length));
+        std::string old = JoinPath(work, DictionaryName(length));
+        std::string none = old + ".none";
+        if (ReplaceWith(old.c_str(), target.c_str()) != 0 && errno != ENOENT) {
+            fprintf(stderr, "%s: cannot put back %s: %s; the old file is kept as %s\n", TOOL,
+                    target.c_str(), strerror(errno), old.c_str());
+            ok = false;
+            continue;
+        }
+        if (Exists(none)) {
+            if (unlink(target.c_str()) != 0 && errno != ENOENT) {
+                fprintf(stderr, "%s: cannot remove %s: %s\n", TOOL, target.c_str(),
+                        strerror(errno));
+                ok = false;
+                continue;
+            }
+            unlink(none.c_str());
+        }
+        unlink((old + ".new").c_str());
+    }
+    if (ok && rmdir(work.c_str()) != 0 && errno != ENOENT) {
+        fprintf(stderr, "%s: cannot remove %s: %s\n", TOOL, work.c_str(), strerror(errno));
+        ok = false;
+    }
+    return ok;
+}
+
+// Removes the done folder and the old files in it; false (with a message)
+// when it stays.
+bool RemoveDoneFolder(const std::string &outDir)
+{
+    std::string done = JoinPath(outDir, DONE_FOLDER);
+    for (int length = 1; length <= MAX_LENGTH; length++) {
+        std::string old = JoinPath(done, DictionaryName(length));
+        unlink(old.c_str());
+        unlink((old + ".none").c_str());
+    }
+    if (rmdir(done.c_str()) != 0 && errno != ENOENT) {
+        fprintf(stderr, "%s: cannot remove %s: %s\n", TOOL, done.c_str(), strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// A run stopped outright (SIGKILL, a crash, a power cut) while it replaced
+// the set leaves one of the two folders behind: the work folder before its
+// new set took over, and then the old set is put back; the done folder
+// after, and then the new set stays and the old files go.
+bool MendUnfinishedRun(const std::string &outDir)
+{
+    if (Exists(JoinPath(outDir, WORK_FOLDER))) {
+        if (!PutBackOldSet(outDir))
+            return false;
+        fprintf(stderr,
+                "%s: %s held the files of a run that did not finish: the dictionaries it "
+                "replaced are put back\n",
+                TOOL, JoinPath(outDir, WORK_FOLDER).c_str());
+    }
+    return RemoveDoneFolder(outDir);
+}
+
+// Whether files can be made in outDir, told before any list is read, so that
+// neither a long read nor a pipe's words are spent on a run that must fail.
+bool CheckOutputFolder(const std::string &outDir)
+{
+    struct stat info;
+    int error = 0;
+    if (stat(outDir.c_str(), &info) != 0)
+        error = errno;
+    else if (!S_ISDIR(info.st_mode))
+        error = ENOTDIR;
+#ifndef _WIN32
+    else if (access(outDir.c_str(), W_OK | X_OK) != 0)
+        error = errno;
+#endif
+    if (error != 0)
+        fprintf(stderr, "%s: cannot create a file in %s: %s\n", TOOL, outDir.c_str(),
+                strerror(error));
+    return error == 0;
+}
+
+// Keeps a second run from replacing the same folder's set at once, or from
+// mending what the first is still doing: it waits. Held until the process
+// ends; where the folder cannot be locked, runs go on as they would alone.
+void LockFolder(const std::string &outDir)
+{
+#ifndef _WIN32
+    int fd = open(outDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fd >= 0 && flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+#else
+    (void)outDir;
+#endif
+}
+
+// Writes one dictionary into the work folder as NdctN.idx.new; false (with
+// a message) on failure.
+bool WriteNew(const std::string &outDir, int length, const std::vector<std::string> &words)
+{
+    std::string target = JoinPath(outDir, DictionaryName(length));
+    std::string path = JoinPath(JoinPath(outDir, WORK_FOLDER), DictionaryName(length) + ".new");
+    FILE *out = OpenNew(path, outDir, target);
     if (!out)
         return false;
     bool ok = WriteDictionaryStart(out, (int16_t)length, (int32_t)words.size());
@@ -304,9 +538,81 @@ bool WriteTemporary(const std::string &outDir, int length, const std::vector<std
     return CloseTemporary(out, ok, target);
 }
 
+// Replaces the files of lengths min..max in outDir with the words given,
+// so that a failure or a caught signal at any step finds the old set whole
+// and puts it back: the new files are written into the work folder, the
+// old ones moved into it, the new ones moved out into their places, and
+// only then is the folder renamed done and the old files removed.
+int ReplaceSet(const std::string &outDir, int minLength, int maxLength,
+               const std::vector<std::string> *words)
+{
+    std::string work = JoinPath(outDir, WORK_FOLDER);
+    CatchSignals();
+    if (MakeFolder(work.c_str()) != 0) {
+        fprintf(stderr, "%s: cannot create a file in %s: %s\n", TOOL, outDir.c_str(),
+                strerror(errno));
+        EndIfCaught();
+        return 1;
+    }
+    bool ok = true;
+    for (int length = minLength; ok && !Caught && length <= maxLength; length++)
+        ok = WriteNew(outDir, length, words[length]);
+    for (int length = minLength; ok && !Caught && length <= maxLength; length++) {
+        std::string target = JoinPath(outDir, DictionaryName(length));
+        std::string old = JoinPath(work, DictionaryName(length));
+        if (ReplaceWith(target.c_str(), old.c_str()) == 0)
+            continue;
+        if (errno != ENOENT) {
+            fprintf(stderr, "%s: cannot write %s: %s\n", TOOL, target.c_str(), strerror(errno));
+            ok = false;
+            break;
+        }
+        // No file of this length yet: the mark says to remove the new one
+        // should the old set be put back.
+        int fd = open((old + ".none").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0) {
+            fprintf(stderr, "%s: cannot create a file in %s: %s\n", TOOL, outDir.c_str(),
+                    strerror(errno));
+            ok = false;
+        } else {
+            close(fd);
+        }
+    }
+    for (int length = minLength; ok && !Caught && length <= maxLength; length++) {
+        std::string target = JoinPath(outDir, DictionaryName(length));
+        std::string made = JoinPath(work, DictionaryName(length) + ".new");
+        if (ReplaceWith(made.c_str(), target.c_str()) != 0) {
+            fprintf(stderr, "%s: cannot write %s: %s\n", TOOL, target.c_str(), strerror(errno));
+            ok = false;
+        } else if (length == minLength) {
+            SeamPause();  // the old set and the new one each half in place
+        }
+    }
+    std::string done = JoinPath(outDir, DONE_FOLDER);
+    ok = ok && !Caught;
+    if (ok && RenameFolder(work.c_str(), done.c_str()) != 0) {
+        fprintf(stderr, "%s: cannot rename %s: %s\n", TOOL, work.c_str(), strerror(errno));
+        ok = false;
+    }
+    if (!ok) {
+        PutBackOldSet(outDir);
+        EndIfCaught();
+        return 1;
+    }
+    RemoveDoneFolder(outDir);  // the next run removes what stays
+    EndIfCaught();             // the new set is whole: the signal still ends the run
+    return 0;
+}
+
 int Build(const std::string &outDir, int minLength, int maxLength,
           const std::vector<const char *> &lists, const std::vector<const char *> &excludes)
 {
+    if (!CheckOutputFolder(outDir))
+        return 1;
+    LockFolder(outDir);
+    if (!MendUnfinishedRun(outDir))
+        return 1;
+
     std::vector<std::string> words[MAX_LENGTH + 1];
     std::vector<std::string> excluded[MAX_LENGTH + 1];
     Tally tally, excludeTally;
@@ -358,30 +664,8 @@ int Build(const std::string &outDir, int minLength, int maxLength,
                 fileName);
     }
 
-    signal(SIGINT, OnSignal);
-    signal(SIGTERM, OnSignal);
-#ifdef SIGHUP
-    signal(SIGHUP, OnSignal);
-#endif
-    // All files are complete before any is renamed, so a failure leaves the old set whole.
-    for (int length = minLength; length <= maxLength; length++) {
-        if (!WriteTemporary(outDir, length, words[length])) {
-            RemovePending();
-            return 1;
-        }
-    }
-    for (int length = minLength; length <= maxLength; length++) {
-        char fileName[DICT_NAME_SIZE];
-        DictionaryFileName((int16_t)length, fileName);
-        std::string target = JoinPath(outDir, fileName);
-        if (ReplaceWith(PendingNames[length - minLength], target.c_str()) != 0) {
-            fprintf(stderr, "%s: cannot write %s: %s\n", TOOL, target.c_str(), strerror(errno));
-            RemovePending();
-            return 1;
-        }
-        PendingNames[length - minLength][0] = '\0';
-    }
-    PendingCount = 0;
+    if (ReplaceSet(outDir, minLength, maxLength, words) != 0)
+        return 1;
 
     fprintf(stderr, "%s: %ld words read\n", TOOL, tally.read);
     for (int length = minLength; length <= maxLength; length++) {
@@ -470,22 +754,39 @@ int BuildIndex(const char *outPath, const char *listPath)
             continue;
         }
         std::string bytes = MakeWordIndex(list, known ? &before : nullptr);
-        FILE *out = OpenTemporary(outDir, fileName, target);
-        if (!out)
+        WordList made;
+        IndexFromBytes(bytes, &made, &error);
+        // An index of no word would leave the searches nothing to find: as
+        // with -o, the old one is kept.
+        if (made.index.listed == 0) {
+            fprintf(stderr,
+                    "%s: no word in the %ld lines read: nothing written, and %s is left as it "
+                    "was\n",
+                    TOOL, made.index.skipped, outPath);
             return 1;
+        }
+        CatchSignals();
+        std::string temporary;
+        FILE *out = OpenTemporary(outDir, fileName, target, &temporary);
+        if (!out) {
+            EndIfCaught();
+            return 1;
+        }
         bool ok = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
         ok = CloseTemporary(out, ok, target);
-        if (ok && ReplaceWith(PendingNames[PendingCount - 1], outPath) != 0) {
+        if (ok)
+            SeamPause();  // the temporary is whole, the old index still in place
+        ok = ok && !Caught;
+        if (ok && ReplaceWith(temporary.c_str(), outPath) != 0) {
             fprintf(stderr, "%s: cannot write %s: %s\n", TOOL, outPath, strerror(errno));
             ok = false;
         }
         if (!ok) {
-            RemovePending();
+            unlink(temporary.c_str());
+            EndIfCaught();
             return 1;
         }
-        PendingCount = 0;
-        WordList made;
-        IndexFromBytes(bytes, &made, &error);
+        EndIfCaught();  // the new index is in place: the signal still ends the run
         fprintf(stderr, "%s: %s holds the %ld words of %s", TOOL, outPath, made.index.listed,
                 listPath);
         if (made.index.skipped > 0)

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +51,7 @@ protected:
         WriteAll(dir / ".in", input);
         Result r = RunTool(MKDICT_PATH, std::move(args), dir, [&] {
             dup2(open((dir / ".in").c_str(), O_RDONLY), 0);
+            alarm(120);  // a guard, not a timing: a run that would wait for good fails
             if (fileSizeLimit > 0) {
                 signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
                 rlimit limit = {(rlim_t)fileSizeLimit, (rlim_t)fileSizeLimit};
@@ -62,6 +64,55 @@ protected:
     }
 
     std::string Path(const std::string &name) const { return (dir / name).string(); }
+
+    // Runs the test build of the tool with its Nth rename made to fail.
+    Result RunFailingRename(std::vector<std::string> args, int n)
+    {
+        return RunTool(MKDICT_SEAMS_PATH, std::move(args), dir, [&] {
+            setenv("MKDICT_FAIL_RENAME", std::to_string(n).c_str(), 1);
+            return true;
+        });
+    }
+
+    // Starts the test build of the tool with args, sends it sig where it
+    // pauses (MKDICT_PAUSE), and hands back its wait status; -1 if it ended
+    // before its pause.
+    int SignalAtThePause(std::vector<std::string> args, int sig)
+    {
+        std::string fifo = Path("pause");
+        EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("MKDICT_PAUSE", fifo.c_str(), 1);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::vector<char *> argv{const_cast<char *>(MKDICT_SEAMS_PATH)};
+            for (std::string &a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(MKDICT_SEAMS_PATH, argv.data());
+            _exit(127);
+        }
+        // The open returns once the tool waits at its pause. The alarm is a
+        // guard, not a timing: should the tool end before it, the open would
+        // wait for good.
+        struct sigaction wake = {}, before;
+        wake.sa_handler = [](int) {};
+        sigaction(SIGALRM, &wake, &before);
+        alarm(120);
+        int fd = open(fifo.c_str(), O_WRONLY);
+        alarm(0);
+        sigaction(SIGALRM, &before, nullptr);
+        if (fd >= 0) {
+            kill(pid, sig);
+            close(fd);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        fs::remove(fifo);
+        return fd >= 0 ? status : -1;
+    }
 
     std::vector<std::string> FilesInDir() const
     {
@@ -367,6 +418,139 @@ TEST_F(MkdictTest, FailedWriteKeepsTheOldDictionariesAndRemovesTemporaries)
         << r.err;
     EXPECT_EQ(ReadAll(dir / "3dct.idx"), "old");
     EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"3dct.idx", "list.txt"}));
+}
+
+// Old files that a run must leave as they were; 6dct.idx is missing, so
+// that putting the old set back also removes a new file.
+const std::vector<std::string> OLD_SET = {"3dct.idx", "4dct.idx", "5dct.idx"};
+
+TEST_F(MkdictTest, ARenameThatFailsAtAnyStepLeavesTheOldSetByteForByte)
+{
+    WriteAll(dir / "list.txt", "cat\ndoge\nwords\nlisten\n");
+    for (const std::string &name : OLD_SET)
+        WriteAll(dir / name, "old " + name);
+    // 4 old files moved aside (the missing one tried too), 4 new ones moved
+    // in, and the folder that held them marked done: no 10th rename is tried.
+    for (int n = 1; n <= 10; n++) {
+        Result r = RunFailingRename({"-o", dir.string(), Path("list.txt")}, n);
+        if (n == 10) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            break;
+        }
+        EXPECT_EQ(r.status, 1) << n;
+        EXPECT_NE(r.err.find("Input/output error"), std::string::npos) << n << ": " << r.err;
+        for (const std::string &name : OLD_SET)
+            EXPECT_EQ(ReadAll(dir / name), "old " + name) << "rename " << n;
+        EXPECT_EQ(FilesInDir(),
+                  (std::vector<std::string>{"3dct.idx", "4dct.idx", "5dct.idx", "list.txt"}))
+            << "rename " << n;
+    }
+    EXPECT_EQ(ReadAll(dir / "3dct.idx"), Count(1) + Record("CAT"));
+    EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"3dct.idx", "4dct.idx", "5dct.idx",
+                                                      "6dct.idx", "list.txt"}));
+}
+
+TEST_F(MkdictTest, ASignalWhileFilesAreReplacedKeepsTheOldOnesAndEndsTheRunByIt)
+{
+    WriteAll(dir / "list.txt", "cat\ndoge\nwords\nlisten\n");
+    std::vector<std::string> old = OLD_SET;
+    old.push_back("list.index");
+    for (const std::string &name : old)
+        WriteAll(dir / name, "old " + name);
+    for (const auto &args :
+         {std::vector<std::string>{"-o", dir.string(), Path("list.txt")},
+          std::vector<std::string>{"--index", Path("list.index"), Path("list.txt")}}) {
+        int status = SignalAtThePause(args, SIGTERM);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+            << args[0] << ": " << status;
+        for (const std::string &name : old)
+            EXPECT_EQ(ReadAll(dir / name), "old " + name) << args[0];
+        EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"3dct.idx", "4dct.idx", "5dct.idx",
+                                                          "list.index", "list.txt"}))
+            << args[0];
+    }
+}
+
+TEST_F(MkdictTest, TheNextRunMendsWhatAKilledRunLeft)
+{
+    WriteAll(dir / "list.txt", "cat\ndoge\nwords\nlisten\n");
+    WriteAll(dir / "empty.txt", "");
+    for (const std::string &name : OLD_SET)
+        WriteAll(dir / name, "old " + name);
+    const std::vector<std::string> files = {"3dct.idx", "4dct.idx", "5dct.idx", "empty.txt",
+                                            "list.txt"};
+    // Killed with one new file in place and the old ones aside: the old set
+    // comes back, even in a run that then fails.
+    int status = SignalAtThePause({"-o", dir.string(), Path("list.txt")}, SIGKILL);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_EQ(ReadAll(dir / "3dct.idx"), Count(1) + Record("CAT"));
+    Result r = Run({"-o", dir.string(), Path("empty.txt")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("did not finish: the dictionaries it replaced are put back"),
+              std::string::npos)
+        << r.err;
+    for (const std::string &name : OLD_SET)
+        EXPECT_EQ(ReadAll(dir / name), "old " + name);
+    EXPECT_EQ(FilesInDir(), files);
+
+    // Killed once its new set had taken over: that set stays, the old files go.
+    fs::create_directory(dir / ".unmuddle-mkdict.done");
+    WriteAll(dir / ".unmuddle-mkdict.done" / "3dct.idx", "older");
+    WriteAll(dir / ".unmuddle-mkdict.done" / "6dct.idx.none", "");
+    r = Run({"-o", dir.string(), Path("empty.txt")});
+    EXPECT_EQ(r.status, 1);
+    for (const std::string &name : OLD_SET)
+        EXPECT_EQ(ReadAll(dir / name), "old " + name);
+    EXPECT_EQ(FilesInDir(), files);
+}
+
+TEST_F(MkdictTest, AListOfNoWordLeavesTheOldIndex)
+{
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);  // no writer: no word, at once
+    WriteAll(dir / "empty.txt", "\n\nc4t\n");
+    WriteAll(dir / "words.index", "old");
+    for (const char *list : {"empty.txt", "pipe"}) {
+        Result r = Run({"--index", Path("words.index"), Path(list)});
+        EXPECT_EQ(r.status, 1) << list;
+        EXPECT_NE(r.err.find("no word in the "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("lines read: nothing written, and " + Path("words.index") +
+                             " is left as it was"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(ReadAll(dir / "words.index"), "old");
+    }
+    Result r = Run({"-o", dir.string(), Path("pipe")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("in the 0 lines read: nothing written"), std::string::npos) << r.err;
+    EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"empty.txt", "pipe", "words.index"}));
+}
+
+TEST_F(MkdictTest, AnOutputFolderThatCannotTakeFilesIsRefusedBeforeAnyListIsRead)
+{
+    // A list that would keep the run waiting for good, were it read: its
+    // writer (this test) neither writes nor closes.
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
+    int writer = open(Path("pipe").c_str(), O_RDWR);
+    WriteAll(dir / "file", "");
+    fs::create_directory(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const struct {
+        std::string folder, says;
+    } cases[] = {
+        {Path("missing"), "No such file or directory"},
+        {Path("file"), "Not a directory"},
+        {Path("locked"), "Permission denied"},
+    };
+    for (const auto &c : cases) {
+        if (c.folder == Path("locked") && geteuid() == 0)
+            continue;  // permissions do not hold root back
+        Result r = Run({"-o", c.folder, Path("pipe")});
+        EXPECT_EQ(r.status, 1) << c.folder;
+        EXPECT_NE(r.err.find("cannot create a file in " + c.folder + ": " + c.says),
+                  std::string::npos)
+            << r.err;
+    }
+    close(writer);
 }
 
 TEST_F(MkdictTest, UsageErrorsExitWithTwo)
