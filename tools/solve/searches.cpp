@@ -58,6 +58,7 @@ struct Output {
     long lines = 0;          // of the current query
     long limit = -1;
     bool terminal = false;  // standard error is one: progress is shown there
+    bool sameTerminal = false;  // and standard output is that one too
     bool timeUp = false;    // a query was stopped by the time limit
     SearchWatch watch;
     Timings *timings = nullptr;
@@ -67,6 +68,10 @@ struct Output {
     bool Flush()
     {
         TimedScope timed(*timings, &timings->output);
+        // A progress line drawn between answers on the same terminal would
+        // break them, and the answers show the progress well enough.
+        if (sameTerminal && used > 0)
+            watch.Quiet();
         size_t at = 0;
         while (at < used && !closed && !failed) {
             ssize_t n = write(1, buffer + at, used - at);
@@ -125,6 +130,17 @@ void TakeProgress(void *context, size_t done, size_t total)
     Output *out = &static_cast<SearchRun *>(context)->out;
     out->watch.done.store(done, std::memory_order_relaxed);
     out->watch.total.store(total, std::memory_order_relaxed);
+}
+
+// Whether descriptors a and b are the same terminal.
+bool SameTerminal(int a, int b)
+{
+    struct stat one, two;
+    if (!isatty(a) || !isatty(b) || fstat(a, &one) != 0 || fstat(b, &two) != 0)
+        return false;
+    // A terminal's device number names it, whichever of its names was opened.
+    return (S_ISCHR(one.st_mode) && S_ISCHR(two.st_mode) && one.st_rdev == two.st_rdev) ||
+           (one.st_dev == two.st_dev && one.st_ino == two.st_ino);
 }
 
 bool Exists(const std::string &path)
@@ -506,6 +522,7 @@ int RunSearch(const SearchRequest &request)
     std::unique_ptr<Output> out(new Output);  // its buffer stays off the stack
     out->limit = request.limit;
     out->terminal = isatty(2) != 0;
+    out->sameTerminal = out->terminal && SameTerminal(1, 2);
     out->timings = request.timings;
 #ifdef SIGPIPE
     signal(SIGPIPE, SIG_IGN);  // a closed pipe shows as EPIPE, and ends the run quietly

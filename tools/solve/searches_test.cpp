@@ -7,7 +7,9 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -586,4 +588,95 @@ TEST_F(SearchToolTest, ATimeLimitEndsADeepSearchWithItsProgressShownToTheTermina
     size_t lastStart = progress.rfind('\r', progress.size() - 2) + 1;
     EXPECT_EQ(progress.find_first_not_of(' ', lastStart), progress.size() - 1)
         << "the last thing before the message is not a cleared line: " << progress;
+}
+
+namespace {
+
+// Reads the terminal's master side until `until` has come (or, with null,
+// to the end), giving up after 30 quiet seconds.
+void ReadTerminal(int master, std::string *seen, const char *until = nullptr)
+{
+    char buffer[65536];
+    while (until == nullptr || seen->find(until) == std::string::npos) {
+        pollfd ready = {master, POLLIN, 0};
+        if (poll(&ready, 1, 30000) <= 0)
+            break;
+        ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        seen->append(buffer, (size_t)n);
+    }
+}
+
+}  // namespace
+
+TEST_F(SearchToolTest, AnEndingSignalClearsTheProgressLineAndEndsWithItsOwnStatus)
+{
+    const std::string letters = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzaeiouaeiouet";
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        int master;
+        pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            struct rlimit none = {0, 0};
+            setrlimit(RLIMIT_CORE, &none);  // SIGQUIT's core is not wanted
+            execl(SOLVE_PATH, SOLVE_PATH, "--list", DATA_DIR "/words.txt", "--phrase",
+                  letters.c_str(), "--words", "6", "--limit", "5", (char *)nullptr);
+            _exit(127);
+        }
+        std::string seen;
+        ReadTerminal(master, &seen, "lines so far");
+        kill(pid, signal);
+        ReadTerminal(master, &seen);
+        close(master);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(signal) << ": " << seen;
+        EXPECT_EQ(WTERMSIG(status), signal) << strsignal(signal);
+        // The last thing written is a blank between carriage returns.
+        size_t end = seen.find_last_not_of(' ', seen.size() - 2);
+        ASSERT_NE(seen.find("lines so far"), std::string::npos)
+            << strsignal(signal) << ": " << seen;
+        EXPECT_TRUE(seen.back() == '\r' && end < seen.size() - 2 && seen[end] == '\r')
+            << strsignal(signal) << ": the line is left: " << seen.substr(seen.rfind('\r', end));
+    }
+}
+
+TEST_F(SearchToolTest, NoProgressLineLandsAmongAnswersOnTheSameTerminal)
+{
+    // Answers to the terminal, held up for two seconds by a reader that
+    // does not read: ticks come while they are being written.
+    Write(dir / "work" / "words.txt", PairsList());
+    int master;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir((dir / "work").c_str()) != 0)
+            _exit(126);
+        execl(SOLVE_PATH, SOLVE_PATH, "--phrase", "abcdefghijklmnop", "--words", "16", "--limit",
+              "200000", "--sort", "alpha", (char *)nullptr);
+        _exit(127);
+    }
+    sleep(2);
+    std::string seen;
+    ReadTerminal(master, &seen);
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::vector<std::string> lines = Lines(seen);
+    EXPECT_EQ(lines.size(), 200000u);
+    // Progress may start a line and be cleared there, never share it.
+    for (const std::string &line : lines) {
+        if (line.find("so far") == std::string::npos)
+            continue;
+        size_t at = 0;
+        for (size_t cr; at <= line.size(); at = cr + 1) {
+            cr = std::min(line.find('\r', at), line.size());
+            std::string piece = line.substr(at, cr - at);
+            bool answer = piece.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos;
+            ASSERT_FALSE(answer && (at == 0 || piece.find("so far") != std::string::npos))
+                << "progress among answers: " << line;
+        }
+    }
 }

@@ -22,9 +22,30 @@
 
 namespace {
 
-// The width of the line shown, for the Ctrl-C handler to clear it: global,
-// as a signal handler can reach nothing else.
+// The line shown and its drawing, for the handlers of the signals that end
+// the program to clear it: global, as a signal handler can reach nothing
+// else. Quiet, a tick's drawing and those handlers each raise their own
+// flag and then look at the other's, so that nothing clears or writes past
+// a line while it is drawn, and none is drawn once quiet.
 volatile sig_atomic_t shownWidth = 0;
+std::atomic<bool> quiet{false};
+std::atomic<bool> drawing{false};
+
+// The signals that end the program at once and leave a terminal as it was:
+// their handler clears the line first. Those ignored (nohup, a background
+// job) stay ignored.
+const int ending[] = {
+    SIGINT,
+    SIGTERM,
+#ifdef SIGHUP
+    SIGHUP,
+#endif
+#ifdef SIGQUIT
+    SIGQUIT,
+#endif
+};
+#define ENDING_COUNT (sizeof ending / sizeof ending[0])
+volatile sig_atomic_t caught = 0;  // a bit for each of ending[] caught
 
 void ClearLine(int width)
 {
@@ -36,12 +57,59 @@ void ClearLine(int width)
     (void)ignored;
 }
 
-void OnInterrupt(int signal)
+// Waits out a drawing on another thread: each thread that draws has the
+// ending signals held off while it does (OnTick's mask, Watch), so the
+// wait is never for the thread it runs on.
+void WaitForDrawing()
 {
+    while (drawing.load())
+        ;
+}
+
+void OnEnding(int signal)
+{
+    quiet = true;
+    WaitForDrawing();
     if (shownWidth > 0)
         ClearLine(shownWidth);
     ::signal(signal, SIG_DFL);
-    raise(signal);
+    raise(signal);  // delivered once this returns, to end as the signal would have
+}
+
+// Catches the ending signals not ignored; async-signal-safe, as the first
+// line is drawn in a signal handler.
+void CatchEnding()
+{
+    for (size_t k = 0; k < ENDING_COUNT; k++) {
+#ifdef _WIN32
+        if (signal(ending[k], OnEnding) == SIG_IGN)
+            signal(ending[k], SIG_IGN);
+        else
+            caught |= 1 << k;
+#else
+        struct sigaction was;
+        if (sigaction(ending[k], nullptr, &was) != 0 || was.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action;
+        memset(&action, 0, sizeof action);
+        action.sa_handler = OnEnding;
+        sigemptyset(&action.sa_mask);
+        for (int other : ending)
+            sigaddset(&action.sa_mask, other);  // one clear, and the first signal's status
+        if (sigaction(ending[k], &action, nullptr) == 0)
+            caught |= 1 << k;
+#endif
+    }
+}
+
+// Back to the default: the program sets no handler of its own for them.
+void ReleaseEnding()
+{
+    for (size_t k = 0; k < ENDING_COUNT; k++) {
+        if (caught & (1 << k))
+            signal(ending[k], SIG_DFL);
+    }
+    caught = 0;
 }
 
 int TerminalWidth()
@@ -119,7 +187,8 @@ bool SearchWatch::ArmTimer(long long firstUs, long long everyUs)
         memset(&action, 0, sizeof action);
         action.sa_handler = OnTick;  // it stays: between searches it does nothing
         sigemptyset(&action.sa_mask);
-        sigaddset(&action.sa_mask, SIGINT);  // Ctrl-C clears the line after it is written
+        for (int signal : ending)
+            sigaddset(&action.sa_mask, signal);  // they clear the line after it is written
         action.sa_flags = SA_RESTART;
         struct sigevent event;
         memset(&event, 0, sizeof event);
@@ -162,6 +231,7 @@ void SearchWatch::Start(bool terminal, double seconds)
     done = 0;
     total = 0;
     timeUp_ = false;
+    quiet = false;
     terminal_ = terminal;
     seconds_ = seconds;
     if (!terminal_ && seconds_ <= 0)
@@ -207,12 +277,32 @@ void SearchWatch::Finish()
     if (shownWidth > 0) {
         ClearLine(shownWidth);
         shownWidth = 0;
-        signal(SIGINT, SIG_DFL);
+    }
+    ReleaseEnding();
+}
+
+void SearchWatch::Quiet()
+{
+    if (quiet.exchange(true))
+        return;
+    WaitForDrawing();
+    if (shownWidth > 0) {
+        ClearLine(shownWidth);
+        shownWidth = 0;
     }
 }
 
 void SearchWatch::Watch()
 {
+#ifndef _WIN32
+    // Its drawing is then never cut into by an ending signal's handler,
+    // which waits for the drawing to end.
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : ending)
+        sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, nullptr);
+#endif
     std::unique_lock<std::mutex> hold(lock_);
     while (!ending_) {
         changed_.wait_for(hold, std::chrono::milliseconds(SHOW_EVERY_MS));
@@ -228,8 +318,12 @@ void SearchWatch::Tick()
         timeUp_ = true;
         stop = true;
     }
-    if (terminal_ && ran >= std::chrono::milliseconds(SHOW_AFTER_MS))
+    if (!terminal_ || ran < std::chrono::milliseconds(SHOW_AFTER_MS))
+        return;
+    drawing = true;
+    if (!quiet)
         Show(ran);
+    drawing = false;
 }
 
 void SearchWatch::Show(std::chrono::steady_clock::duration ran)
@@ -282,8 +376,8 @@ void SearchWatch::Show(std::chrono::steady_clock::duration ran)
         memcpy(text + size, chosen[k]->text, n);
         size += n;
     }
-    if (shownWidth == 0)
-        signal(SIGINT, OnInterrupt);
+    if (caught == 0)
+        CatchEnding();
     // Written once, blanked past its end, then once more, so that the
     // cursor rests at its end.
     int clear = std::min(std::max((int)shownWidth, (int)size), width);

@@ -1,9 +1,9 @@
 // Watches a running search, whatever the search is doing: once it has run a
 // second, on a terminal, a progress line kept to the terminal's width and
-// cleared at the end (and on Ctrl-C); at the time limit, the stop that the
-// search looks at. On POSIX systems a timer's signal does the watching, as
-// a thread would cost a tenth of a short search's whole run; on Windows a
-// thread of its own does.
+// cleared at the end (and on Ctrl-C, SIGTERM, SIGHUP or SIGQUIT); at the
+// time limit, the stop that the search looks at. On POSIX systems a
+// timer's signal does the watching, as a thread would cost a tenth of a
+// short search's whole run; on Windows a thread of its own does.
 #ifndef UNMUDDLE_TOOLS_SOLVE_WATCH_H
 #define UNMUDDLE_TOOLS_SOLVE_WATCH_H
 
@@ -32,6 +32,10 @@ public:
     void Finish();
     // Whether the time limit stopped the search.
     bool TimeUp() const { return timeUp_; }
+    // Clears the progress line and draws it no more until the next Start:
+    // for answers about to go to the same terminal, which a line drawn
+    // between them would break. Safe from any thread.
+    void Quiet();
 
     // Once a watch interval: the time limit, then the progress line. Safe
     // in a signal handler: it takes no lock and asks for no memory.
