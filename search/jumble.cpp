@@ -229,6 +229,13 @@ JumbleResult SolveJumble(const WordList &list, const std::vector<JumbleWord> &wo
             return result;
         }
     }
+    size_t circled = 0;
+    for (const JumbleWord &word : words)
+        circled += (size_t)std::count(word.mask.begin(), word.mask.end(), 'O');
+    if (circled > SEARCH_MAX_LETTERS) {
+        result.outcome = JUMBLE_TOO_MANY_LETTERS;
+        return result;
+    }
     size_t count = CountChoices(result.answers);
     if (count > JUMBLE_MOST_CHOICES) {
         result.outcome = JUMBLE_TOO_MANY_CHOICES;
@@ -239,15 +246,24 @@ JumbleResult SolveJumble(const WordList &list, const std::vector<JumbleWord> &wo
     std::set<std::string> searched;  // circled letters, sorted
     bool fitting = false;
     for (size_t number = 0; number < count; number++) {
+        if (options.stop != nullptr && options.stop->load(std::memory_order_relaxed)) {
+            result.stopped = true;
+            break;
+        }
         choices.push_back(MakeChoice(words, result.answers, number));
         const Choice &choice = choices.back();
         std::string key = choice.circled;
         std::sort(key.begin(), key.end());
         if (!searched.insert(key).second)
             continue;  // the same letters as an earlier choice: the same answers
-        if (SearchFinals(list, options, choice, number, &found))
-            fitting = true;
-        else if (output.unfit)
+        bool fits = SearchFinals(list, options, choice, number, &found);
+        fitting |= fits;
+        // A search cut short may have had more to find: it is not said to fit none.
+        if (options.stop != nullptr && options.stop->load(std::memory_order_relaxed)) {
+            result.stopped = true;
+            break;
+        }
+        if (!fits && output.unfit)
             output.unfit(choice.name, choice.circled);
     }
     result.finals = RankFinals(std::move(found), choices, options.limit);

@@ -35,7 +35,9 @@ struct JumbleOptions {
     long limit = 20;                          // the most final answers, at least 1
     const Ranking *ranking = nullptr;         // ranks the words and the finals; must be set
     int threads = 0;                          // as SearchOptions::threads
-    const std::atomic<bool> *stop = nullptr;  // as SearchOptions::stop
+    // As SearchOptions::stop: once set, the finals found so far are ranked
+    // and no further choice is tried.
+    const std::atomic<bool> *stop = nullptr;
 };
 
 // Where a solve's news goes as it comes, before the finals are ranked.
@@ -54,6 +56,7 @@ enum JumbleOutcome {
     JUMBLE_NO_ANSWER,         // a word has no answer in the list: no final is looked for
     JUMBLE_STOPPED,           // `answered` returned false
     JUMBLE_TOO_MANY_CHOICES,  // over JUMBLE_MOST_CHOICES sets of answers
+    JUMBLE_TOO_MANY_LETTERS,  // over SEARCH_MAX_LETTERS circled, more than a search takes
 };
 
 struct JumbleFinal {
@@ -64,6 +67,7 @@ struct JumbleFinal {
 
 struct JumbleResult {
     JumbleOutcome outcome = JUMBLE_SOLVED;
+    bool stopped = false;  // options.stop cut the finals short: they are those found so far
     std::vector<std::vector<JumbleAnswer>> answers;  // each word's, alphabetical
     // Best first, at most options.limit: a known phrase before the rest,
     // then by cost, ties by choice (the first word's answer changing

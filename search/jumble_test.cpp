@@ -1,6 +1,7 @@
 // Tests of the whole jumble on small lists: which choices of answers are
 // tried, and how the finals of every choice are ranked together.
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,8 @@ struct Solved {
 // Solves the jumble of items ("TCA:O..") on a list given as text, its counts
 // (if any) ranking the words, no bundled weights or phrases.
 Solved Solve(const std::string &text, const std::vector<std::string> &items,
-             const std::vector<int> &pattern, long limit = 20, bool stopAtAnswers = false)
+             const std::vector<int> &pattern, long limit = 20, bool stopAtAnswers = false,
+             const std::atomic<bool> *stop = nullptr)
 {
     WordList list;
     WordListFromText(text, &list);
@@ -34,6 +36,7 @@ Solved Solve(const std::string &text, const std::vector<std::string> &items,
     options.pattern = pattern;
     options.limit = limit;
     options.ranking = &ranking;
+    options.stop = stop;
     Solved solved;
     JumbleOutput output;
     output.answered = [&](const std::vector<std::vector<JumbleAnswer>> &answers) {
@@ -106,11 +109,14 @@ TEST(Jumble, StopsBeforeTheFinalsWhenTheWordsCannotMakeThem)
         JumbleOutcome outcome;
     };
     const std::vector<std::string> thirteen(13, "TCA:O..");  // 2^13 choices
+    std::vector<std::string> sixtyFive(21, "TCA:OOO");       // 63 circled
+    sixtyFive.push_back("ODG:OO.");
     const Case cases[] = {
         {"a word has no answer", {"XYZ:O..", "ODG:O.."}, {2}, false, JUMBLE_NO_ANSWER},
         {"the answers could not be given", {"TCA:O..", "ODG:O.."}, {2}, true, JUMBLE_STOPPED},
         {"too many choices", thirteen, {13}, false, JUMBLE_TOO_MANY_CHOICES},
         {"no choice fits", {"TCA:..O", "ODG:O.."}, {2}, false, JUMBLE_NO_FINAL},
+        {"over 64 circled", sixtyFive, {64, 1}, false, JUMBLE_TOO_MANY_LETTERS},
     };
     for (const Case &c : cases) {
         Solved s = Solve("act\ncat\ndog\ngod\nad\n", c.items, c.pattern, 20, c.stopAtAnswers);
@@ -121,6 +127,16 @@ TEST(Jumble, StopsBeforeTheFinalsWhenTheWordsCannotMakeThem)
             EXPECT_TRUE(s.unfit.empty()) << c.why;
         }
     }
+}
+
+TEST(Jumble, AStopEndsTheFinalsWithoutSayingTheChoicesFitNothing)
+{
+    std::atomic<bool> stop{true};
+    Solved s = Solve("act\ncat\ndog\ngod\nad\n", {"TCA:O..", "ODG:O.."}, {2}, 20, false, &stop);
+    EXPECT_TRUE(s.result.stopped);
+    EXPECT_EQ(s.answered.size(), 2u);
+    EXPECT_TRUE(s.result.finals.empty());
+    EXPECT_TRUE(s.unfit.empty());
 }
 
 }  // namespace
