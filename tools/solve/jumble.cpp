@@ -10,6 +10,7 @@
 
 #include "search/jumble.h"
 #include "tools/solve/searches.h"
+#include "tools/solve/watch.h"
 
 #define DEFAULT_FINALS 20  // final answers printed without --limit
 
@@ -81,6 +82,12 @@ int ReadItems(const std::vector<int> &pattern, int count, char **items,
     if (circled != boxes)
         return UsageError("--jumble: the masks circle " + std::to_string(circled) +
                           " letters, but the pattern has " + std::to_string(boxes));
+    // Refused as a query of --phrase is, before the list is read.
+    if (circled > SEARCH_MAX_LETTERS) {
+        fprintf(stderr, TOOL ": --jumble's circled letters: more than %d letters and blanks\n",
+                SEARCH_MAX_LETTERS);
+        return 2;
+    }
     return 0;
 }
 
@@ -160,13 +167,17 @@ int RunJumble(const SearchRequest &request, int count, char **items)
     options.limit = request.limit > 0 ? request.limit : DEFAULT_FINALS;
     options.ranking = &ranking;
     options.threads = request.options.threads;
-    options.stop = request.options.stop;
+    // The time limit alone: a jumble shows no progress line.
+    SearchWatch watch;
+    watch.Start(false, request.timeLimit);
+    options.stop = &watch.stop;
     JumbleOutput output;
     output.answered = [&](const std::vector<std::vector<JumbleAnswer>> &answers) {
         return WriteAnswers(words, answers);
     };
     output.unfit = SayUnfit;
     JumbleResult result = SolveJumble(list, words, options, output);
+    watch.Finish();
     switch (result.outcome) {
     case JUMBLE_STOPPED:
     case JUMBLE_NO_ANSWER: return 1;
@@ -174,10 +185,21 @@ int RunJumble(const SearchRequest &request, int count, char **items)
         fprintf(stderr, TOOL ": the words have more than %d sets of answers to try\n",
                 JUMBLE_MOST_CHOICES);
         return 1;
+    case JUMBLE_TOO_MANY_LETTERS:  // refused by ReadItems
+        return 2;
     case JUMBLE_SOLVED:
     case JUMBLE_NO_FINAL: break;
     }
+    if (result.stopped) {
+        fflush(stdout);  // after the words' answers, on a terminal
+        fprintf(stderr,
+                TOOL ": the time limit of %g s was reached: the best of the final answers "
+                     "found so far are given\n",
+                request.timeLimit);
+    }
     if (!WriteFinals(result))
         return 1;
+    if (result.stopped)
+        return 3;
     return result.outcome == JUMBLE_SOLVED ? 0 : 1;
 }

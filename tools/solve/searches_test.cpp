@@ -471,6 +471,7 @@ TEST_F(SearchToolTest, SolvesAWholeJumbleInOneCall)
     // TCA has two answers whose circled letters differ (A, C), as has ODG
     // (D, G): only ACT and DOG give a word of the pattern.
     Write(dir / "work" / "words.txt", "act\ncat\ndog\ngod\nad\nit\n");
+    const std::string thirteen = "abcdefghijklm:OOOOOOOOOOOOO";  // five: 65 circled
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -498,6 +499,10 @@ TEST_F(SearchToolTest, SolvesAWholeJumbleInOneCall)
          "XYZ:\nODG: DOG GOD\n\n",
          "word 1, XYZ, has no answer"},
         {{"--jumble", "tca:O.."}, 2, "", "--jumble needs --pattern"},
+        {{"--pattern", "60 5", "--jumble", thirteen, thirteen, thirteen, thirteen, thirteen},
+         2,
+         "",
+         "unmuddle-solve: --jumble's circled letters: more than 64 letters and blanks\n"},
     };
     for (const Case &c : cases) {
         ToolResult r = Run(c.args);
@@ -509,6 +514,25 @@ TEST_F(SearchToolTest, SolvesAWholeJumbleInOneCall)
     Write(dir / "work" / "words.txt", "act\ndog\nad\n");
     ToolResult single = Run({"--pattern", "2", "--jumble", "tca:O..", "odg:O.."});
     EXPECT_EQ(single.out, "TCA: ACT\nODG: DOG\n\nAD\n");
+}
+
+TEST_F(SearchToolTest, ATimeLimitEndsAJumbleWithTheBestFinalsSoFar)
+{
+    // Sixteen letters in two-letter words, every pair a word: hundreds of
+    // millions of finals.
+    Write(dir / "work" / "words.txt", PairsList());
+    ToolResult r =
+        Run({"--pattern", "2 2 2 2 2 2 2 2", "--limit", "3", "--time-limit", "0.3", "--jumble",
+             "ab:OO", "cd:OO", "ef:OO", "gh:OO", "ij:OO", "kl:OO", "mn:OO", "op:OO"});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.err, "unmuddle-solve: the time limit of 0.3 s was reached: the best of the final "
+                     "answers found so far are given\n");
+    std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 12u) << r.out;
+    EXPECT_EQ(lines[0], "AB: AB BA");
+    EXPECT_EQ(lines[8], "");
+    for (size_t k = 9; k < lines.size(); k++)
+        EXPECT_EQ(lines[k].size(), 23u + 26u) << lines[k];  // eight words, then the choice
 }
 
 TEST_F(SearchToolTest, ATimeLimitStopsEachDeepQueryOfABatchWithoutATerminal)
