@@ -73,22 +73,6 @@ inline uint32_t LetterBit(unsigned char c)
     return 1u << bits[(c | 0x20) - 'a'];
 }
 
-// The text list's file as the system names it: a text edited, replaced or
-// copied after the index was made has another identity. The times are in
-// nanoseconds; `changed` is the time of the last change to the file or its
-// name, which no copy keeps and no program sets.
-struct FileIdentity {
-    uint64_t device = 0, file = 0, size = 0;
-    int64_t modified = 0, changed = 0;
-    bool operator==(const FileIdentity &other) const;
-};
-
-// The identity of the open file fd; false when the system gives none.
-bool IdentityOf(int fd, FileIdentity *out);
-
-// The identity of the file at path; false when it has none or is not there.
-bool IdentityOfPath(const char *path, FileIdentity *out);
-
 // Now, on the clock and in the units of FileIdentity's times.
 int64_t FileClockNow();
 

@@ -7,13 +7,11 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifndef _WIN32
-#include <sys/mman.h>
-#endif
 
 #include <memory>
 
 #include "search/line_reader.h"
+#include "search/mapped_files.h"
 #include "search/word_index.h"
 
 #define MAX_LIST_BYTES 0xFFFFFFFFu  // candidates keep their place in 32 bits
@@ -30,10 +28,8 @@ WordList::~WordList()
 
 void WordList::Reset()
 {
-#ifndef _WIN32
     if (mapping != nullptr)
-        munmap(mapping, mappedSize);
-#endif
+        UnmapGuarded(mapping, mappedSize);
     text = nullptr;
     size = 0;
     indexed = false;
@@ -42,6 +38,8 @@ void WordList::Reset()
     mapping = nullptr;
     mappedSize = 0;
     std::string().swap(owned);  // its memory too
+    fromFile = false;
+    identity = FileIdentity();
 }
 
 namespace {
@@ -164,12 +162,13 @@ bool LoadWordList(const char *path, WordList *list, std::string *error)
         return false;
     }
     size_t size = (size_t)info.st_size;
+    list->fromFile = IdentityOf(fd, &list->identity);
 #ifndef _WIN32
     if (size > 0) {
         // Not populated up front: the kernel maps the page cache in runs as
         // the scan reaches it, which was measured to cost less.
-        void *mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (mapped != MAP_FAILED) {
+        const void *mapped = MapGuarded(fd, size, path);
+        if (mapped != nullptr) {
             close(fd);
             list->mapping = mapped;
             list->mappedSize = size;
@@ -179,7 +178,8 @@ bool LoadWordList(const char *path, WordList *list, std::string *error)
         }
     }
 #endif
-    // Read it instead (no mapping on this system, or it was refused).
+    // Read it instead (no mapping on this system, or it was refused, or too
+    // many files are mapped to guard one more).
     list->owned.resize(size);
     size_t got = 0;
     while (got < size) {

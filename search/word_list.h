@@ -42,15 +42,33 @@ struct IndexView {
     uint64_t identity[5] = {0, 0, 0, 0, 0};
 };
 
+// A file as the system names it: one edited, replaced or copied has another
+// identity. The times are in nanoseconds; `changed` is the time of the last
+// change to the file or its name, which no copy keeps and no program sets.
+// (Read in word_index.cpp, whose indexes record their text's.)
+struct FileIdentity {
+    uint64_t device = 0, file = 0, size = 0;
+    int64_t modified = 0, changed = 0;
+    bool operator==(const FileIdentity &other) const;
+};
+
+// The identity of the open file fd; false when the system gives none.
+bool IdentityOf(int fd, FileIdentity *out);
+
+// The identity of the file at path; false when it has none or is not there.
+bool IdentityOfPath(const char *path, FileIdentity *out);
+
 struct WordList {
     const char *text = nullptr;  // the file's bytes (an index's: its words' letters)
     size_t size = 0;             // bytes in text
     bool indexed = false;        // an index: `index` says where its words are
     IndexView index;
     mutable bool damaged = false;  // an index word read was found damaged
-    void *mapping = nullptr;       // what LoadWordList mapped, to unmap
+    const void *mapping = nullptr;  // what LoadWordList mapped (MapGuarded), to unmap
     size_t mappedSize = 0;         // its bytes
     std::string owned;             // the bytes, when they were read or given
+    bool fromFile = false;         // read from a regular file, whose identity it was then:
+    FileIdentity identity;         // a caller can tell when the file has changed since
 
     WordList() = default;
     WordList(const WordList &) = delete;

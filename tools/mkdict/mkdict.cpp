@@ -32,6 +32,7 @@
 #include "lookup/dictionary.h"
 #include "search/line_reader.h"
 #include "search/list_line.h"
+#include "search/mapped_files.h"
 #include "search/word_index.h"
 #include "search/word_list.h"
 
@@ -873,6 +874,7 @@ int Dump(const char *path)
 
 int main(int argc, char **argv)
 {
+    GuardMappedFiles(TOOL);  // a list cut short while it is read ends with a message
     static const option longOptions[] = {
         {"output", required_argument, nullptr, 'o'}, {"lengths", required_argument, nullptr, 'l'},
         {"dump", required_argument, nullptr, 'd'},   {"exclude", required_argument, nullptr, 'x'},

@@ -17,6 +17,7 @@
 #include "lookup/dictionary.h"
 #include "lookup/solver.h"
 #include "practice/practice.h"
+#include "search/mapped_files.h"
 #include "tools/solve/searches.h"
 
 #ifdef _WIN32
@@ -709,6 +710,7 @@ static int Run(int argc, char **argv, Timings *timings)
 
 int main(int argc, char **argv)
 {
+    GuardMappedFiles(TOOL);  // a list cut short under a search ends it with a message
     Timings timings;
     StartTimings(&timings);
     int status = Run(argc, argv, &timings);
