@@ -485,10 +485,41 @@ bool ReportLineFault(LineResult got, const char *where)
 
 namespace {
 
+void SayIfWithMissing(const SearchRequest &request, const WordList &list)
+{
+    if (!request.options.with.empty() && !WordListHolds(list, request.options.with))
+        fprintf(stderr, TOOL ": %s is not in the word list, so no phrase holds it\n",
+                request.options.with.c_str());
+}
+
+// Whether the file at path is still `known`. One no longer there counts as
+// unchanged: the list in hand is then all there is to read.
+bool StillThere(const std::string &path, const FileIdentity &known)
+{
+    FileIdentity now;
+    return !IdentityOfPath(path.c_str(), &now) || now == known;
+}
+
+// Whether the files that *list was read from are still the files at their
+// paths: one stat each, of the list and of an index read in its place (whose
+// text is the one it recorded). A list from a pipe is read once.
+bool ListUnchanged(const SearchRun &run, const WordList &list)
+{
+    if (!list.fromFile)
+        return true;
+    if (run.indexPath == run.listPath)
+        return StillThere(run.listPath, list.identity);
+    FileIdentity text;
+    return IndexSource(list, &text) && StillThere(run.listPath, text) &&
+           StillThere(run.indexPath, list.identity);
+}
+
 // One query a line; each one's answers end with an empty line, and go out
-// before the next query is read, so a program can wait for them. Returns
-// 1 when a line was wrong, else 0.
-int RunBatch(SearchRun *run, const WordList &list)
+// before the next query is read, so a program can wait for them. A list
+// replaced, rewritten or cut short since the last query is read anew first,
+// with its index, as at the start. Returns 1 when a line was wrong or the
+// list can no longer be read, else 0.
+int RunBatch(SearchRun *run, WordList *list)
 {
     int status = 0;
     SearchLetters letters;
@@ -504,7 +535,16 @@ int RunBatch(SearchRun *run, const WordList &list)
             if (ReportLineFault(got, where.c_str()))
                 break;
         } else if (CheckQuery(run->request, line.data(), line.size(), where.c_str(), &letters)) {
-            if (!Search(run, list, letters))
+            if (!ListUnchanged(*run, *list)) {
+                list->Reset();
+                if (!OpenList(run->request, list, run)) {
+                    status = 1;
+                    break;
+                }
+                run->listReported = false;  // the new list's skipped lines are news
+                SayIfWithMissing(run->request, *list);
+            }
+            if (!Search(run, *list, letters))
                 break;
         } else {
             status = 1;
@@ -536,15 +576,13 @@ int RunSearch(const SearchRequest &request)
     WordList list;
     if (!OpenList(request, &list, &run))
         return 1;
-    if (!request.options.with.empty() && !WordListHolds(list, request.options.with))
-        fprintf(stderr, TOOL ": %s is not in the word list, so no phrase holds it\n",
-                request.options.with.c_str());
+    SayIfWithMissing(request, list);
 
     int status = 0;
     if (!batch)
         Search(&run, list, letters);
     else
-        status = RunBatch(&run, list);
+        status = RunBatch(&run, &list);
     out->Flush();
     if (out->failed || out->emptyList)
         return 1;
