@@ -17,12 +17,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "search/ranking.h"
 #include "search/search_reference.h"
 #include "tools/tool_test.h"
 
@@ -370,6 +372,164 @@ TEST_F(SearchToolTest, TheWorkedJumbleComesOutOnTheBundledList)
     ToolResult one =
         Run({"--dir", DATA_DIR, "--phrase", "facthemusice", "--pattern", "4 3 5", "--with", "the"});
     EXPECT_EQ(one.out, "FACE THE MUSIC\n");
+}
+
+// What a batch gave when one of its files was changed between two queries.
+struct ChangedBatch {
+    int status = -1;  // or -1 when ended by a signal
+    int signal = 0;
+    std::string first, rest, err;  // the first query's answers, the rest of the output
+};
+
+// Runs a batch in dir/work: feeds it the first query, waits for its answers
+// (to their empty line) on the pipe, calls change(), then feeds the second.
+template <typename Change>
+ChangedBatch RunChangedBatch(const fs::path &dir, const char *tool, std::vector<std::string> args,
+                             const std::string &first, const std::string &second, Change change)
+{
+    signal(SIGPIPE, SIG_IGN);  // a child that died shows as a failed write
+    int in[2], out[2];
+    ChangedBatch r;
+    if (pipe(in) != 0 || pipe(out) != 0)
+        return r;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(open((dir / ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        close(in[1]);
+        close(out[0]);
+        if (chdir((dir / "work").c_str()) != 0)
+            _exit(126);
+        std::vector<char *> argv{const_cast<char *>(tool)};
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(tool, argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    std::string line = first + "\n";
+    ssize_t sent = write(in[1], line.data(), line.size());
+    char buffer[4096];
+    std::string *into = &r.first;
+    auto answered = [&] {
+        return r.first == "\n" ||
+               (r.first.size() >= 2 && r.first.compare(r.first.size() - 2, 2, "\n\n") == 0);
+    };
+    for (ssize_t n; !answered() && (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        into->append(buffer, (size_t)n);
+    change();
+    line = second + "\n";
+    sent = write(in[1], line.data(), line.size());
+    (void)sent;
+    close(in[1]);
+    into = &r.rest;
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        into->append(buffer, (size_t)n);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    r.err = ReadAll(dir / ".err");
+    return r;
+}
+
+// The answers of a batch query --within LETTERS --sort alpha on `list`.
+std::string WithinAnswers(const std::string &list, const std::string &letters)
+{
+    std::string out;
+    for (const std::string &word : ReferenceWithin(ReferenceWords(list), letters, 1))
+        out += word + "\n";
+    return out + "\n";
+}
+
+TEST_F(SearchToolTest, ABatchReadsAListChangedBetweenQueriesAnewOrSaysItChanged)
+{
+    // Two pages and more, with a word in the last only: a file cut short
+    // loses whole pages under the old mapping, and that word.
+    std::string big = LIST;
+    for (int k = 0; k < 1200; k++)
+        big += "qqqq\n";
+    big += "tent\n";
+    const std::string other = "tan\nnet\ntent\nteat\n";
+    const fs::path work = dir / "work";
+    auto sh = [](const std::string &command) { ASSERT_EQ(system(command.c_str()), 0) << command; };
+    struct Case {
+        const char *what;
+        bool index;  // words.index made beside words.txt first
+        std::function<void()> change;
+        std::string now;  // the list the second query must read
+    };
+    const Case cases[] = {
+        {"the index truncated", true, [&] { fs::resize_file(work / "words.index", 0); }, big},
+        {"the list overwritten by cp", false,
+         [&] { sh("cp " + (dir / "other.txt").string() + " " + (work / "words.txt").string()); },
+         other},
+        {"the list overwritten by cp, its index beside", true,
+         [&] { sh("cp " + (dir / "other.txt").string() + " " + (work / "words.txt").string()); },
+         other},
+        {"another list renamed over it", false,
+         [&] { fs::rename(dir / "other.txt", work / "words.txt"); }, other},
+        {"the list truncated", false, [&] { fs::resize_file(work / "words.txt", strlen(LIST)); },
+         LIST},
+    };
+    for (const Case &c : cases) {
+        Write(work / "words.txt", big);
+        Write(dir / "other.txt", other);
+        fs::remove(work / "words.index");
+        std::string index;
+        if (c.index) {
+            ToolResult made = Run({"--index", "words.index", "words.txt"}, nullptr, MKDICT_PATH);
+            ASSERT_EQ(made.status, 0) << made.err;
+            // One word spelled otherwise, with the same letters, so that the
+            // index's answers tell it from the text's.
+            std::ifstream in(work / "words.index", std::ios::binary);
+            index.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            size_t at = index.find("nettentent");  // net, ten, tent: one set of letters
+            ASSERT_NE(at, std::string::npos);
+            index.replace(at + 6, 4, "nett");
+            Write(work / "words.index", index);
+        }
+        ChangedBatch r = RunChangedBatch(dir, SOLVE_PATH, {"--within", "-", "--sort", "alpha"},
+                                         "tenant", "tenant", c.change);
+        EXPECT_EQ(r.signal, 0) << c.what << ": ended by signal " << strsignal(r.signal);
+        std::string before = WithinAnswers(big, "tenant");
+        if (c.index)
+            before.replace(before.find("TENT"), 4, "NETT");
+        EXPECT_EQ(Upper(r.first), before) << c.what;
+        if (r.status == 1) {
+            EXPECT_NE(r.err.find(" changed while it was being read\n"), std::string::npos)
+                << c.what << ": " << r.err;
+        } else {
+            EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+            EXPECT_EQ(Upper(r.rest), WithinAnswers(c.now, "tenant")) << c.what;
+        }
+    }
+}
+
+TEST_F(SearchToolTest, AMappedFileCutShortUnderASearchEndsItWithAMessageNamingIt)
+{
+    // The ranking's weights, beside a copy of the program, are read at each
+    // ranked query and never looked at anew: cut short between two queries,
+    // their pages are gone under the second.
+    fs::create_directories(dir / "prefix" / "bin");
+    fs::create_directories(dir / "prefix" / "share" / "unmuddle");
+    fs::copy_file(SOLVE_PATH, dir / "prefix" / "bin" / "unmuddle-solve");
+    size_t lines = Lines(LIST).size();
+    fs::path weights = dir / "prefix" / "share" / "unmuddle" / "words.weights";
+    Write(weights, WeightsFile(LIST, strlen(LIST), std::vector<uint16_t>(lines, 40)));
+    std::string tool = (dir / "prefix" / "bin" / "unmuddle-solve").string();
+    ChangedBatch r = RunChangedBatch(dir, tool.c_str(), {"--within", "-"}, "tenant", "tenant",
+                                     [&] { fs::resize_file(weights, 0); });
+    EXPECT_EQ(r.signal, 0) << "ended by signal " << strsignal(r.signal);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Sorted(Lines(r.first)), Sorted(Lines(WithinAnswers(LIST, "tenant"))));
+    EXPECT_EQ(r.rest, "");
+    EXPECT_EQ(r.err, "unmuddle-solve: " + (dir / "prefix" / "bin").string() +
+                         "/../share/unmuddle/words.weights changed while it was being read\n");
 }
 
 // A list that makes a great many phrases: every letter, and every pair of
