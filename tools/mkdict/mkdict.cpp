@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,20 @@ void PrintHelp()
            "Exit status: 0 on success, 1 when a file cannot be read or written, no\n"
            "word would be written, or a dumped file is damaged, 2 for a usage error.\n",
            TOOL, TOOL, TOOL, LINE_CAP, MAX_LENGTH);
+}
+
+// Runs work; out of memory, says so with what it was doing and gives
+// status 1. What the work had made is freed as it unwinds, and nothing is
+// in place of the old files yet: memory runs out while the words are read
+// and sorted, before any file is written.
+template <class Work> int UnlessOutOfMemory(const std::string &doing, Work work)
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc &) {
+        fprintf(stderr, "%s: out of memory %s\n", TOOL, doing.c_str());
+        return 1;
+    }
 }
 
 int UsageError(const char *message, const char *arg)
@@ -926,7 +941,8 @@ int main(int argc, char **argv)
             return UsageError(*indexFile ? "--index reads its list from a file, not \"-\""
                                          : "the index file's name is empty",
                               nullptr);
-        return BuildIndex(indexFile, lists[0]);
+        return UnlessOutOfMemory(std::string("compiling ") + lists[0] + " into " + indexFile,
+                                 [&] { return BuildIndex(indexFile, lists[0]); });
     }
     if (!outDir)
         return UsageError("no output folder given (-o OUTDIR)", nullptr);
@@ -943,5 +959,6 @@ int main(int argc, char **argv)
         fromStdin += strcmp(name, "-") == 0;
     if (fromStdin > 1)
         return UsageError("standard input (\"-\") can be read only once", nullptr);
-    return Build(outDir, minLength, maxLength, lists, excludes);
+    return UnlessOutOfMemory(std::string("making the dictionaries of ") + outDir,
+                             [&] { return Build(outDir, minLength, maxLength, lists, excludes); });
 }

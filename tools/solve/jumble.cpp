@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -176,7 +177,15 @@ int RunJumble(const SearchRequest &request, int count, char **items)
         return WriteAnswers(words, answers);
     };
     output.unfit = SayUnfit;
-    JumbleResult result = SolveJumble(list, words, options, output);
+    JumbleResult result;
+    try {
+        result = SolveJumble(list, words, options, output);
+    } catch (const std::bad_alloc &) {
+        watch.Finish();
+        fprintf(stderr, TOOL ": out of memory ranking the jumble's final answers: --limit N "
+                             "needs far less\n");
+        return 1;
+    }
     watch.Finish();
     switch (result.outcome) {
     case JUMBLE_STOPPED:

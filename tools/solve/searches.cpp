@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <string>
 
@@ -268,8 +269,16 @@ bool OpenList(const SearchRequest &request, WordList *list, SearchRun *run)
         return true;
     }
     std::string error;
-    if (!LoadWordList(path.c_str(), list, &error)) {
-        fprintf(stderr, TOOL ": cannot read the word list %s: %s\n", path.c_str(), error.c_str());
+    try {
+        if (!LoadWordList(path.c_str(), list, &error)) {
+            fprintf(stderr, TOOL ": cannot read the word list %s: %s\n", path.c_str(),
+                    error.c_str());
+            return false;
+        }
+    } catch (const std::bad_alloc &) {
+        // A list that cannot be mapped is read into memory instead.
+        list->Reset();
+        fprintf(stderr, TOOL ": out of memory reading the word list %s\n", path.c_str());
         return false;
     }
     timings.Lap(&timings.list);
@@ -386,8 +395,24 @@ bool Search(SearchRun *run, const WordList &list, const SearchLetters &letters)
     options.stop = &out->watch.stop;
     options.found = &out->watch.found;
     Clock::duration written = timings.output;
-    bool finished = request.kind == SEARCH_WITHIN ? SearchWithin(list, letters, options, output)
-                                                  : SearchPhrase(list, letters, options, output);
+    bool finished = false;
+    try {
+        finished = request.kind == SEARCH_WITHIN ? SearchWithin(list, letters, options, output)
+                                                 : SearchPhrase(list, letters, options, output);
+    } catch (const std::bad_alloc &) {
+        // What the search held is freed as it unwinds; its workers gave
+        // their part back to this thread before it ran out too.
+        out->watch.Finish();
+        bool ranked = !request.alphabetical && request.kind == SEARCH_PHRASE;
+        if (ranked)
+            fputs(TOOL ": out of memory ranking the search's lines, which are all kept until "
+                       "the best is known: --limit N or --sort alpha needs far less\n",
+                  stderr);
+        else
+            fputs(TOOL ": out of memory in the search\n", stderr);
+        out->failed = true;
+        return false;
+    }
     timings.Lap(&timings.walk);
     timings.walk -= timings.output - written;  // the search's writing is the output's
     out->watch.Finish();

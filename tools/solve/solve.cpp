@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <new>
 #include <string>
 
 #include "lookup/dictionary.h"
@@ -713,7 +714,14 @@ int main(int argc, char **argv)
     GuardMappedFiles(TOOL);  // a list cut short under a search ends it with a message
     Timings timings;
     StartTimings(&timings);
-    int status = Run(argc, argv, &timings);
+    int status;
+    try {
+        status = Run(argc, argv, &timings);
+    } catch (const std::bad_alloc &) {
+        // Past what each part says it was doing: never an abort.
+        fputs(TOOL ": out of memory\n", stderr);
+        return 1;
+    }
     PrintTimings(timings);
     return status;
 }
