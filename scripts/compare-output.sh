@@ -106,6 +106,8 @@ q within-counts "" "${C[@]}" --within "tones"
 q within-dir-copy "" --dir "$tmp/copy" --within listen --limit 5
 q within-dir-damaged "" --dir "$tmp/damaged" --within listen --limit 5
 q within-list-index "" --list "$data/words.index" --within listen --limit 5
+q within-list-beside-index "" --list "$data/words.txt" --within listen --limit 5
+q within-list-copy "" --list "$tmp/copy/words.txt" --within listen --limit 5
 # Batch mode: one query a line, good and bad.
 q batch-phrase $'listen\ntenants\n\ncat dog\n' --phrase - --limit 5
 q batch-phrase-pattern $'facthemusice\nlistenlisten\nabc\n' --phrase - --pattern "4 3 5" --limit 3

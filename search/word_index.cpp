@@ -314,15 +314,20 @@ bool IndexSource(const WordList &list, FileIdentity *out)
 
 std::string IndexBesidePath(const std::string &textPath)
 {
-    size_t slash = textPath.find_last_of("/\\");
-    return slash == std::string::npos ? std::string(WORD_INDEX_NAME)
-                                      : textPath.substr(0, slash + 1) + WORD_INDEX_NAME;
+    static const char TEXT[] = ".txt";
+    size_t n = sizeof TEXT - 1;
+    if (textPath.size() < n || textPath.compare(textPath.size() - n, n, TEXT) != 0)
+        return std::string();
+    return textPath.substr(0, textPath.size() - n) + WORD_INDEX_EXTENSION;
 }
 
 IndexBeside OpenIndexBeside(const std::string &textPath, WordList *list, std::string *why)
 {
+    std::string indexPath = IndexBesidePath(textPath);
+    if (indexPath.empty())
+        return INDEX_BESIDE_NONE;
     errno = 0;  // a damaged index leaves it as it was
-    bool ok = LoadWordList(IndexBesidePath(textPath).c_str(), list, why);
+    bool ok = LoadWordList(indexPath.c_str(), list, why);
     IndexBeside result = INDEX_BESIDE_NONE;
     if (!ok && errno != ENOENT)  // no index there is no news
         result = INDEX_BESIDE_DAMAGED;

@@ -38,6 +38,7 @@
 #define WORD_INDEX_HEADER 192
 #define WORD_INDEX_PADDING 64  // past the last word: a block's load stays inside
 #define WORD_INDEX_NAME "words.index"
+#define WORD_INDEX_EXTENSION ".index"  // in place of a text list's ".txt"
 #define WORD_INDEX_DENSE 16  // letters (and blanks) from which most words can take part
 
 // Where each field of the header starts.
@@ -223,8 +224,10 @@ WordCounts ScanWordsWithin(const WordList &list, uint32_t allowed, int blanks, c
     return IndexCounts(list);
 }
 
-// Where the index that may stand for the text list at textPath is:
-// WORD_INDEX_NAME in the text's folder.
+// Where the index that may stand for the text list at textPath is: beside
+// it, its name's ".txt" made WORD_INDEX_EXTENSION (words.txt, words.index).
+// Empty for a name not ending in ".txt" (standard input, an index itself),
+// which has no index beside it.
 std::string IndexBesidePath(const std::string &textPath);
 
 enum IndexBeside {
@@ -235,8 +238,7 @@ enum IndexBeside {
 
 // Reads into *list the index beside the text list at textPath when that
 // index is sure to be the text's: the identity it recorded of the text is
-// the text's identity now. Otherwise *list is left empty. For a list that
-// was found by itself: one named by the user is read as it is.
+// the text's identity now. Otherwise *list is left empty.
 IndexBeside OpenIndexBeside(const std::string &textPath, WordList *list, std::string *why);
 
 // Takes bytes as an index into *list, keeping a copy of them (for tests and

@@ -176,6 +176,9 @@ TEST(WordIndex, TheIndexBesideATextStandsForItOnlyWhileItIsThatTextsIndex)
     EXPECT_EQ(IndexBesidePath("words.txt"), WORD_INDEX_NAME);
     EXPECT_EQ(IndexBesidePath("a/b/words.txt"), "a/b/" WORD_INDEX_NAME);
     EXPECT_EQ(IndexBesidePath("C:\\x\\words.txt"), "C:\\x\\" WORD_INDEX_NAME);
+    EXPECT_EQ(IndexBesidePath("a/big.txt"), "a/big.index");
+    for (const char *none : {"-", "words", "words.index", "a.txt/words", "words.txt.gz"})
+        EXPECT_EQ(IndexBesidePath(none), "") << none;
 }
 
 }  // namespace

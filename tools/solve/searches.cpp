@@ -215,8 +215,8 @@ std::string InstalledList(DataFolder *installed)
     return folder.empty() ? folder : folder + "/" BUNDLED_LIST_NAME;
 }
 
-// Reads into *list the index beside a text list that was found by itself
-// while it is still that text's (OpenIndexBeside); a damaged one is said.
+// Reads into *list the index beside a text list, named or found, while it
+// is still that text's (OpenIndexBeside); a damaged one is said.
 bool OpenIndexFor(const std::string &textPath, WordList *list)
 {
     std::string error;
@@ -257,7 +257,7 @@ bool OpenList(const SearchRequest &request, WordList *list, SearchRun *run)
         }
     }
     std::string read = path;
-    bool beside = request.list == nullptr && OpenIndexFor(path, list);
+    bool beside = OpenIndexFor(path, list);
     if (beside)
         read = IndexBesidePath(path);
     if (run != nullptr) {

@@ -325,20 +325,39 @@ TEST_F(SearchToolTest, FindsTheListInDirThenHereThenBesideTheProgram)
 
 TEST_F(SearchToolTest, UsesTheIndexBesideItsListOnlyWhileItIsThatListsIndex)
 {
-    Write(dir / "work" / "words.txt", "net\nten\n");
-    ToolResult made = Run({"--index", "words.index", "words.txt"}, nullptr, MKDICT_PATH);
-    ASSERT_EQ(made.status, 0) << made.err;
-    // Spell one word of the index otherwise, with the same letters, so that
-    // its answers tell it from the text's.
-    std::ifstream in(dir / "work" / "words.index", std::ios::binary);
-    std::string index((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t at = index.rfind("netten");
-    ASSERT_NE(at, std::string::npos);
-    index.replace(at, 3, "ent");
-    Write(dir / "work" / "words.index", index);
+    // Found by itself or named, words.txt is read through words.index, and
+    // any NAME.txt through NAME.index.
     const std::vector<std::string> query = {"--sort", "alpha", "--within", "ten"};
-    EXPECT_EQ(Run(query).out, "ENT\nTEN\n");
-    EXPECT_EQ(Run({"--list", "words.txt", "--sort", "alpha", "--within", "ten"}).out, "NET\nTEN\n");
+    std::vector<std::vector<std::string>> reads;
+    // Both written first, so that the second index waits out no grain.
+    Write(dir / "work" / "words.txt", "net\nten\n");
+    Write(dir / "work" / "big.txt", "net\nten\n");
+    for (const char *name : {"words", "big"}) {
+        std::string text = std::string(name) + ".txt", index = std::string(name) + ".index";
+        ToolResult made = Run({"--index", index, text}, nullptr, MKDICT_PATH);
+        ASSERT_EQ(made.status, 0) << made.err;
+        // Spell one word of the index otherwise, with the same letters, so
+        // that its answers tell it from the text's.
+        std::ifstream in(dir / "work" / index, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t at = bytes.rfind("netten");
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, 3, "ent");
+        Write(dir / "work" / index, bytes);
+        reads.push_back({"--list", text});
+        reads.push_back({"--list", (dir / "work" / text).string()});
+    }
+    reads.push_back({});
+    for (std::vector<std::string> args : reads) {
+        args.insert(args.end(), query.begin(), query.end());
+        ToolResult r = Run(args);
+        EXPECT_EQ(r.out, "ENT\nTEN\n") << args[0] << " " << args[1];
+        EXPECT_EQ(r.err, "");
+    }
+    // Another list's index is not this one's, whatever its name.
+    fs::copy_file(dir / "work" / "big.txt", dir / "work" / "other.txt");
+    fs::copy_file(dir / "work" / "big.index", dir / "work" / "other.index");
+    EXPECT_EQ(Run({"--list", "other.txt", "--sort", "alpha", "--within", "ten"}).out, "NET\nTEN\n");
 
     // A copy that keeps the times, and the same bytes written again with the
     // old modification time put back: neither is the file the index was
@@ -356,9 +375,18 @@ TEST_F(SearchToolTest, UsesTheIndexBesideItsListOnlyWhileItIsThatListsIndex)
     Write(dir / "work" / "words.txt", "net\nten\n");
     struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(utimensat(AT_FDCWD, (dir / "work" / "words.txt").c_str(), times, 0), 0);
-    ToolResult rewritten = Run(query);
-    EXPECT_EQ(rewritten.out, "NET\nTEN\n") << rewritten.err;
-    EXPECT_EQ(rewritten.err, "");
+    for (std::vector<std::string> args : {std::vector<std::string>{}, {"--list", "words.txt"}}) {
+        args.insert(args.end(), query.begin(), query.end());
+        ToolResult rewritten = Run(args);
+        EXPECT_EQ(rewritten.out, "NET\nTEN\n") << rewritten.err;
+        EXPECT_EQ(rewritten.err, "");
+    }
+    // A damaged index beside a named list is said, and the text read.
+    Write(dir / "work" / "big.index", "UMWINDEX");
+    ToolResult damaged = Run({"--list", "big.txt", "--sort", "alpha", "--within", "ten"});
+    EXPECT_EQ(damaged.out, "NET\nTEN\n");
+    EXPECT_NE(damaged.err.find("big.index: "), std::string::npos) << damaged.err;
+    EXPECT_NE(damaged.err.find("; big.txt is read instead\n"), std::string::npos) << damaged.err;
 }
 
 TEST_F(SearchToolTest, TheWorkedJumbleComesOutOnTheBundledList)
@@ -462,6 +490,7 @@ TEST_F(SearchToolTest, ABatchReadsAListChangedBetweenQueriesAnewOrSaysItChanged)
         bool index;  // words.index made beside words.txt first
         std::function<void()> change;
         std::string now;  // the list the second query must read
+        bool named = false;  // given as --list words.txt
     };
     const Case cases[] = {
         {"the index truncated", true, [&] { fs::resize_file(work / "words.index", 0); }, big},
@@ -471,6 +500,9 @@ TEST_F(SearchToolTest, ABatchReadsAListChangedBetweenQueriesAnewOrSaysItChanged)
         {"the list overwritten by cp, its index beside", true,
          [&] { sh("cp " + (dir / "other.txt").string() + " " + (work / "words.txt").string()); },
          other},
+        {"the list named and overwritten by cp, its index beside", true,
+         [&] { sh("cp " + (dir / "other.txt").string() + " " + (work / "words.txt").string()); },
+         other, true},
         {"another list renamed over it", false,
          [&] { fs::rename(dir / "other.txt", work / "words.txt"); }, other},
         {"the list truncated", false, [&] { fs::resize_file(work / "words.txt", strlen(LIST)); },
@@ -493,8 +525,10 @@ TEST_F(SearchToolTest, ABatchReadsAListChangedBetweenQueriesAnewOrSaysItChanged)
             index.replace(at + 6, 4, "nett");
             Write(work / "words.index", index);
         }
-        ChangedBatch r = RunChangedBatch(dir, SOLVE_PATH, {"--within", "-", "--sort", "alpha"},
-                                         "tenant", "tenant", c.change);
+        std::vector<std::string> args = {"--within", "-", "--sort", "alpha"};
+        if (c.named)
+            args.insert(args.begin(), {"--list", "words.txt"});
+        ChangedBatch r = RunChangedBatch(dir, SOLVE_PATH, args, "tenant", "tenant", c.change);
         EXPECT_EQ(r.signal, 0) << c.what << ": ended by signal " << strsignal(r.signal);
         std::string before = WithinAnswers(big, "tenant");
         if (c.index)
