@@ -22,6 +22,7 @@
 #include "search/search_reference.h"
 #include "search/word_index.h"
 #include "search/word_list.h"
+#include "test_dictionary.h"
 #include "tools/tool_test.h"
 
 namespace fs = std::filesystem;
@@ -37,14 +38,6 @@ void WriteAll(const fs::path &path, const std::string &bytes)
 
 class MkdictTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char name[] = "/tmp/mkdict_test.XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Runs the tool with args, stdin from input; fileSizeLimit > 0 caps what it may write.
     Result Run(std::vector<std::string> args, const std::string &input = "", long fileSizeLimit = 0)
     {
@@ -123,7 +116,8 @@ protected:
         return names;
     }
 
-    fs::path dir;
+    TempFolder folder_{TempFolder::Aside};
+    fs::path dir = folder_.path();
 };
 
 std::string Count(uint32_t n)

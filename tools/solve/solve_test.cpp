@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "test_dictionary.h"
 #include "tools/tool_test.h"
 
 namespace fs = std::filesystem;
@@ -30,14 +31,7 @@ std::vector<std::string> Lines(const std::string &text)
 
 class SolveTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char name[] = "/tmp/solve_test.XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        fs::create_directory(dir / "dict");
-    }
-    void TearDown() override { fs::remove_all(dir); }
+    void SetUp() override { fs::create_directory(dir / "dict"); }
 
     // Runs the tool in dir/dict with args.
     Result Run(std::vector<std::string> args)
@@ -56,7 +50,8 @@ protected:
         std::ofstream(dir / "dict" / "3dct.idx", std::ios::binary) << bytes;
     }
 
-    fs::path dir;
+    TempFolder folder_{TempFolder::Aside};
+    fs::path dir = folder_.path();
 };
 
 TEST_F(SolveTest, ListsTheAnagramsOfListenFromTheBundledDictionaries)
