@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
+#include <map>
 
 #include "search/search.h"
 #include "search/word_index.h"
@@ -105,23 +105,25 @@ std::vector<std::vector<JumbleAnswer>> RankAnswers(const WordList &list, const R
 
 // One choice of answers: what its circled letters spell, and what it costs.
 struct Choice {
-    std::string name;     // the answers, by spaces
-    std::string circled;  // in the order of the words and their boxes
-    uint32_t cost = 0;    // the answers' costs added up
+    std::string name;          // the answers, by spaces
+    std::string circled;       // in the order of the words and their boxes
+    uint32_t cost = 0;         // the answers' costs added up
+    std::vector<size_t> pick;  // each word's answer
+    size_t alike = 0;          // the first choice that circles the same letters
 };
 
 // Choice number `number`, the first word's answer changing slowest.
 Choice MakeChoice(const std::vector<JumbleWord> &words,
                   const std::vector<std::vector<JumbleAnswer>> &answers, size_t number)
 {
-    std::vector<size_t> pick(words.size());
+    Choice choice;
+    choice.pick.resize(words.size());
     for (size_t k = words.size(); k-- > 0;) {
-        pick[k] = number % answers[k].size();
+        choice.pick[k] = number % answers[k].size();
         number /= answers[k].size();
     }
-    Choice choice;
     for (size_t k = 0; k < words.size(); k++) {
-        const JumbleAnswer &answer = answers[k][pick[k]];
+        const JumbleAnswer &answer = answers[k][choice.pick[k]];
         for (size_t i = 0; i < answer.text.size(); i++) {
             if (words[k].mask[i] == 'O')
                 choice.circled.push_back(answer.text[i]);
@@ -182,6 +184,22 @@ bool SearchFinals(const WordList &list, const JumbleOptions &options, const Choi
     return finals->size() > before;
 }
 
+// For each word, the answers used by the choices that circle the letters
+// of choice `first`, in the order of the choices.
+std::vector<std::vector<size_t>> AlikeAnswers(const std::vector<Choice> &choices, size_t first)
+{
+    std::vector<std::vector<size_t>> alike(choices[first].pick.size());
+    for (const Choice &choice : choices) {
+        if (choice.alike != first)
+            continue;
+        for (size_t k = 0; k < alike.size(); k++) {
+            if (std::find(alike[k].begin(), alike[k].end(), choice.pick[k]) == alike[k].end())
+                alike[k].push_back(choice.pick[k]);
+        }
+    }
+    return alike;
+}
+
 // The finals of every choice, ranked together, at most `limit`.
 std::vector<JumbleFinal> RankFinals(std::vector<Found> found, const std::vector<Choice> &choices,
                                     long limit)
@@ -194,8 +212,13 @@ std::vector<JumbleFinal> RankFinals(std::vector<Found> found, const std::vector<
     if (found.size() > (size_t)limit)
         found.resize((size_t)limit);
     std::vector<JumbleFinal> finals;
-    for (Found &f : found)
-        finals.push_back(JumbleFinal{std::move(f.text), choices[f.choice].name, f.cost});
+    std::vector<std::vector<std::vector<size_t>>> alike(choices.size());  // made once a choice
+    for (Found &f : found) {
+        if (alike[f.choice].empty())
+            alike[f.choice] = AlikeAnswers(choices, f.choice);
+        finals.push_back(
+            JumbleFinal{std::move(f.text), choices[f.choice].name, f.cost, alike[f.choice]});
+    }
     return finals;
 }
 
@@ -243,7 +266,7 @@ JumbleResult SolveJumble(const WordList &list, const std::vector<JumbleWord> &wo
     }
     std::vector<Choice> choices;
     std::vector<Found> found;
-    std::set<std::string> searched;  // circled letters, sorted
+    std::map<std::string, size_t> searched;  // circled letters, sorted: the choice searched
     bool fitting = false;
     for (size_t number = 0; number < count; number++) {
         if (options.stop != nullptr && options.stop->load(std::memory_order_relaxed)) {
@@ -251,10 +274,12 @@ JumbleResult SolveJumble(const WordList &list, const std::vector<JumbleWord> &wo
             break;
         }
         choices.push_back(MakeChoice(words, result.answers, number));
-        const Choice &choice = choices.back();
+        Choice &choice = choices.back();
         std::string key = choice.circled;
         std::sort(key.begin(), key.end());
-        if (!searched.insert(key).second)
+        auto seen = searched.emplace(key, number);
+        choice.alike = seen.first->second;
+        if (!seen.second)
             continue;  // the same letters as an earlier choice: the same answers
         bool fits = SearchFinals(list, options, choice, number, &found);
         fitting |= fits;

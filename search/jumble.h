@@ -63,6 +63,10 @@ struct JumbleFinal {
     std::string text;    // its words upper-cased, by spaces
     std::string choice;  // the words' answers it was made from, by spaces
     uint32_t cost;       // with the choice's own words' costs; SEARCH_NOT_KNOWN as a phrase's
+    // For each word, every answer of it (an index into JumbleResult::answers)
+    // that some choice circling these same letters, in any order, uses: the
+    // one in `choice` first, then in the order of the choices.
+    std::vector<std::vector<size_t>> alike;
 };
 
 struct JumbleResult {

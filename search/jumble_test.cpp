@@ -87,7 +87,19 @@ TEST(Jumble, RanksTheFinalsOfEveryChoiceTogetherByTheirWordsToo)
     EXPECT_EQ(Finals(best.result), (std::vector<std::string>{"AG (ACT GOD)"}));
 }
 
-TEST(Jumble, SearchesTheSameCircledLettersOnce)
+// Each word's answers that make a final's letters, by slashes; by spaces.
+std::string Alike(const JumbleResult &result, const JumbleFinal &final)
+{
+    std::string text;
+    for (size_t k = 0; k < final.alike.size(); k++) {
+        text += k ? " " : "";
+        for (size_t n = 0; n < final.alike[k].size(); n++)
+            text += (n ? "/" : "") + result.answers[k][final.alike[k][n]].text;
+    }
+    return text;
+}
+
+TEST(Jumble, SearchesTheSameCircledLettersOnceAndNamesEveryChoiceThatGivesThem)
 {
     // Both answers circle all of A, C and T: one search, its finals under
     // the first choice, and no choice is said to fit nothing.
@@ -97,6 +109,12 @@ TEST(Jumble, SearchesTheSameCircledLettersOnce)
     std::vector<std::string> finals = Finals(s.result);
     std::sort(finals.begin(), finals.end());
     EXPECT_EQ(finals, (std::vector<std::string>{"ACT (ACT)", "CAT (ACT)"}));
+    EXPECT_EQ(Alike(s.result, s.result.finals[0]), "ACT/CAT");
+    // AC of ACT and CA of CAT, each with D of DOG, make CAD; with G of GOD
+    // they make nothing, and GOD is named with neither.
+    Solved two = Solve("act\ncat\ndog\ngod\ncad\n", {"TCA:OO.", "ODG:O.."}, {3});
+    ASSERT_EQ(Finals(two.result), (std::vector<std::string>{"CAD (ACT DOG)"}));
+    EXPECT_EQ(Alike(two.result, two.result.finals[0]), "ACT/CAT DOG");
 }
 
 TEST(Jumble, StopsBeforeTheFinalsWhenTheWordsCannotMakeThem)
