@@ -264,22 +264,25 @@ JumbleResult SolveJumble(const WordList &list, const std::vector<JumbleWord> &wo
         result.outcome = JUMBLE_TOO_MANY_CHOICES;
         return result;
     }
+    // Every choice is made first, so that a final names each choice that
+    // circles its letters even when a stop cuts the searches short.
     std::vector<Choice> choices;
-    std::vector<Found> found;
     std::map<std::string, size_t> searched;  // circled letters, sorted: the choice searched
+    for (size_t number = 0; number < count; number++) {
+        choices.push_back(MakeChoice(words, result.answers, number));
+        std::string key = choices.back().circled;
+        std::sort(key.begin(), key.end());
+        choices.back().alike = searched.emplace(key, number).first->second;
+    }
+    std::vector<Found> found;
     bool fitting = false;
     for (size_t number = 0; number < count; number++) {
         if (options.stop != nullptr && options.stop->load(std::memory_order_relaxed)) {
             result.stopped = true;
             break;
         }
-        choices.push_back(MakeChoice(words, result.answers, number));
-        Choice &choice = choices.back();
-        std::string key = choice.circled;
-        std::sort(key.begin(), key.end());
-        auto seen = searched.emplace(key, number);
-        choice.alike = seen.first->second;
-        if (!seen.second)
+        const Choice &choice = choices[number];
+        if (choice.alike != number)
             continue;  // the same letters as an earlier choice: the same answers
         bool fits = SearchFinals(list, options, choice, number, &found);
         fitting |= fits;
