@@ -122,7 +122,47 @@ bool WriteAnswers(const std::vector<JumbleWord> &words,
     return true;
 }
 
-// Writes the final answers, each with the answers it was made from when
+// A word's answers on a final's line: the one it was made from, or each
+// that makes the same letters, by slashes.
+std::string AlikeText(const JumbleResult &result, const JumbleFinal &final, size_t word)
+{
+    std::string text;
+    for (size_t pick : final.alike[word])
+        text += (text.empty() ? "" : "/") + result.answers[word][pick].text;
+    return text;
+}
+
+// The answers a final line names, in parentheses: on the first line those
+// of the words with more than one answer, on the rest those that differ
+// from the first line's, so that the one that changed stands out.
+std::string ChoiceText(const JumbleResult &result, const JumbleFinal &final)
+{
+    const JumbleFinal &first = result.finals.front();
+    std::string text;
+    for (size_t k = 0; k < final.alike.size(); k++) {
+        bool named =
+            &final == &first ? result.answers[k].size() > 1 : final.alike[k] != first.alike[k];
+        if (named)
+            text += (text.empty() ? "" : " ") + AlikeText(result, final, k);
+    }
+    return text.empty() ? "" : " (" + text + ")";
+}
+
+// Says that no choice's circled letters fit the pattern: the letters
+// themselves when there is one set of them.
+void SayUnfit(const std::vector<std::string> &unfit)
+{
+    fflush(stdout);  // after the words' answers, on a terminal
+    if (unfit.size() == 1)
+        fprintf(stderr, TOOL ": the circled letters, %s, fit no phrase of the pattern\n",
+                unfit[0].c_str());
+    else
+        fprintf(stderr,
+                TOOL ": none of the %zu sets of circled letters fits a phrase of the pattern\n",
+                unfit.size());
+}
+
+// Writes the final answers, naming the answers they were made from when
 // some word has more than one; false when they cannot be written.
 bool WriteFinals(const JumbleResult &result)
 {
@@ -130,23 +170,13 @@ bool WriteFinals(const JumbleResult &result)
     for (const std::vector<JumbleAnswer> &answers : result.answers)
         several |= answers.size() > 1;
     std::string out;
-    for (const JumbleFinal &final : result.finals) {
-        out += final.text;
-        if (several)
-            out += " (" + final.choice + ")";
-        out += "\n";
-    }
+    for (const JumbleFinal &final : result.finals)
+        out += final.text + (several ? ChoiceText(result, final) : "") + "\n";
     if (!Write(out) || fflush(stdout) != 0) {
         fprintf(stderr, TOOL ": cannot write the answers\n");
         return false;
     }
     return true;
-}
-
-void SayUnfit(const std::string &choice, const std::string &circled)
-{
-    fprintf(stderr, TOOL ": the circled letters of %s (%s) fit no phrase of the pattern\n",
-            choice.c_str(), circled.c_str());
 }
 
 }  // namespace
@@ -176,7 +206,11 @@ int RunJumble(const SearchRequest &request, int count, char **items)
     output.answered = [&](const std::vector<std::vector<JumbleAnswer>> &answers) {
         return WriteAnswers(words, answers);
     };
-    output.unfit = SayUnfit;
+    // Kept until the end: a choice that fits nothing matters only when none fits.
+    std::vector<std::string> unfit;
+    output.unfit = [&](const std::string &, const std::string &circled) {
+        unfit.push_back(circled);
+    };
     JumbleResult result;
     try {
         result = SolveJumble(list, words, options, output);
@@ -206,6 +240,8 @@ int RunJumble(const SearchRequest &request, int count, char **items)
                      "found so far are given\n",
                 request.timeLimit);
     }
+    if (result.outcome == JUMBLE_NO_FINAL && !result.stopped)
+        SayUnfit(unfit);
     if (!WriteFinals(result))
         return 1;
     if (result.stopped)

@@ -669,17 +669,22 @@ TEST_F(SearchToolTest, SolvesAWholeJumbleInOneCall)
     struct Case {
         std::vector<std::string> args;
         int status;
-        std::string out, err;  // err: a fragment
+        std::string out, err;  // err: a fragment, or "" for none at all
     };
     const Case cases[] = {
+        // The choices that fit nothing are not said when one fits.
         {{"--pattern", "__", "--jumble", "tca:O..", "odg:o.."},
          0,
          "TCA: ACT CAT\nODG: DOG GOD\n\nAD (ACT DOG)\n",
-         "the circled letters of CAT GOD (CG) fit no phrase"},
+         ""},
         {{"--pattern", "2", "--jumble", "tca:..O", "odg:O.."},
          1,
          "TCA: ACT CAT\nODG: DOG GOD\n\n",
-         "fit no phrase"},
+         "unmuddle-solve: none of the 2 sets of circled letters fits a phrase of the pattern\n"},
+        {{"--pattern", "2", "--jumble", "tca:..O", "odg:.O."},
+         1,
+         "TCA: ACT CAT\nODG: DOG GOD\n\n",
+         "unmuddle-solve: the circled letters, TO, fit no phrase of the pattern\n"},
         {{"--pattern", "2", "--jumble", "tca:O.", "odg:O.."},
          2,
          "",
@@ -702,12 +707,28 @@ TEST_F(SearchToolTest, SolvesAWholeJumbleInOneCall)
         ToolResult r = Run(c.args);
         EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.err;
         EXPECT_EQ(r.out, c.out) << c.args.back();
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        if (c.err.empty())
+            EXPECT_EQ(r.err, "") << c.args.back();
+        else
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
     }
     // One answer to each word: no choices shown.
     Write(dir / "work" / "words.txt", "act\ndog\nad\n");
     ToolResult single = Run({"--pattern", "2", "--jumble", "tca:O..", "odg:O.."});
     EXPECT_EQ(single.out, "TCA: ACT\nODG: DOG\n\nAD\n");
+}
+
+TEST_F(SearchToolTest, AJumblesFinalsNameOnlyTheAnswersThatChange)
+{
+    // ACT and CAT circle A and C alike, and NET and TEN give N or T: the
+    // first line names every answer of a word with several that gives its
+    // letters, the others only what differs from it; IT, alone, is not named.
+    Write(dir / "work" / "words.txt", "act\ncat\nnet\nten\ncan\nit\ni\n");
+    ToolResult r = Run({"--pattern", "3 1", "--jumble", "tca:OO.", "ti:O.", "nte:O.."});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "TCA: ACT CAT\nTI: IT\nNTE: NET TEN\n\n"
+                     "CAN I (ACT/CAT NET)\nACT I (TEN)\nCAT I (TEN)\n");
+    EXPECT_EQ(r.err, "");
 }
 
 TEST_F(SearchToolTest, ATimeLimitEndsAJumbleWithTheBestFinalsSoFar)
@@ -725,8 +746,11 @@ TEST_F(SearchToolTest, ATimeLimitEndsAJumbleWithTheBestFinalsSoFar)
     ASSERT_EQ(lines.size(), 12u) << r.out;
     EXPECT_EQ(lines[0], "AB: AB BA");
     EXPECT_EQ(lines[8], "");
-    for (size_t k = 9; k < lines.size(); k++)
-        EXPECT_EQ(lines[k].size(), 23u + 26u) << lines[k];  // eight words, then the choice
+    // Every choice circles the same letters: the first line names them all,
+    // the rest nothing more.
+    EXPECT_EQ(lines[9].substr(23), " (AB/BA CD/DC EF/FE GH/HG IJ/JI KL/LK MN/NM OP/PO)");
+    for (size_t k = 10; k < lines.size(); k++)
+        EXPECT_EQ(lines[k].size(), 23u) << lines[k];  // eight words
 }
 
 TEST_F(SearchToolTest, ATimeLimitStopsEachDeepQueryOfABatchWithoutATerminal)
