@@ -26,6 +26,7 @@
 
 #include "search/ranking.h"
 #include "search/search_reference.h"
+#include "test_dictionary.h"
 #include "tools/tool_test.h"
 
 namespace fs = std::filesystem;
@@ -63,14 +64,10 @@ class SearchToolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/searches_test.XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
         fs::create_directory(dir / "work");
         Write(dir / "work" / "words.txt", LIST);
         words = ReferenceWords(LIST);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     static void Write(const fs::path &path, const std::string &text)
     {
@@ -93,7 +90,8 @@ protected:
         });
     }
 
-    fs::path dir;
+    TempFolder folder_{TempFolder::Aside};
+    fs::path dir = folder_.path();
     std::vector<std::string> words;
 };
 
