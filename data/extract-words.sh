@@ -6,8 +6,11 @@
 #   excluded.txt  the words left out as profane or as slurs
 #   weights.txt   how common each word of words.txt is, in its order
 #   phrases.txt   known phrases of those words, for ranking phrase answers
-# from Debian's scowl and wordnet-base packages and the npm packages cuss and
-# popular-english-words (their data files only: their code is never run).
+#   pairs.txt     how well two words of words.txt go together, one after the
+#                 other, for ranking multi-word answers
+# from Debian's scowl, wordnet-base and pocketsphinx-en-us packages and the
+# npm packages cuss and popular-english-words (their data files only: their
+# code is never run).
 # Installs any that is missing. The build never runs this script. Prints the
 # word counts per length, before and after.
 set -eu
@@ -22,6 +25,10 @@ cuss_sha256=1d18ada207c6551513c767492b9441619ceea0dfe0895552410040ee0c937223
 popular_version=1.0.2
 popular_sha256=48db7afa02e2f8d235ccfb4a73ee0ec14e3c26cf8c3cdbfbe831a6720928ee33
 wordnet=/usr/share/wordnet
+# CMU Sphinx's English language model, as reviewed for pairs.txt.
+sphinx_version=0.8+5prealpha+1-15
+sphinx_model=/usr/share/pocketsphinx/model/en-us/en-us.lm.bin
+sphinx_sha256=db21d0642286677699e6dbc859d2e5395570222361999387ce60f6e1d01995d6
 # A word plus one of these is a form of it.
 suffixes="s es ed ing er ers"
 # Spellings of a letter, or of a letter's plural (see README.md).
@@ -40,6 +47,8 @@ if [ ! -r "$scowl/english-words.50" ] || [ ! -r "$scowl/american-words.50" ]; th
 fi
 [ -r "$wordnet/index.noun" ] || apt_install wordnet-base
 command -v npm >/dev/null 2>&1 || apt_install npm
+[ -r "$sphinx_model" ] || apt_install "pocketsphinx-en-us=$sphinx_version"
+command -v python3 >/dev/null 2>&1 || apt_install python3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -58,6 +67,7 @@ cuss=$work/node_modules/cuss/index.js
 popular=$work/node_modules/popular-english-words/words.js
 check "$cuss" "$cuss_sha256"
 check "$popular" "$popular_sha256"
+check "$sphinx_model" "$sphinx_sha256"
 # Its lines read  word: N,  or  'two words': N,  -- only single a-z words matter.
 sed -nE "s/^  '?([a-z]+)'?: ([0-9]),?\$/\\1 \\2/p" "$cuss" >"$work/cuss"
 if [ "$(wc -l <"$work/cuss")" -lt 1000 ]; then
@@ -160,6 +170,104 @@ LC_ALL=C awk '
     }' "$here/words.txt" "$work/wordnet" | LC_ALL=C sort -u >"$work/phrases"
 cp "$work/phrases" "$here/phrases.txt.tmp"
 mv "$here/phrases.txt.tmp" "$here/phrases.txt"
+
+# pairs.txt: for each word of words.txt that the language model knows, a
+# line "word backoff next score next score ...": each next word of words.txt
+# that the model has a bigram for after it, with the pair's score, in
+# words.txt's order. A score is how much likelier the pair is than its words
+# alone, log2 P(next | word) - log2 P(next), in eighths of a bit; backoff is
+# log2 of the word's back-off weight, in eighths of a bit too, which is what
+# the model makes of any pair of the word that it does not list. The model is
+# a "Trie Language Model" file (CMU Sphinx's binary trie of n-grams), read
+# here from its layout:
+#   "Trie Language Model", order (1 byte), the n-gram counts (4 bytes each);
+#   a 4-byte word, then the quantiser's tables of 65,536 floats each: the
+#   bigrams' probabilities, their back-offs, the trigrams' probabilities;
+#   the unigrams, count + 1 of {float prob, float backoff, uint32 next},
+#   next being where its bigrams start;
+#   the bigrams, bit-packed little-endian, each the earlier word (as many
+#   bits as the unigram count needs), a 16-bit back-off bin, a 16-bit
+#   probability bin, and where its trigrams start; a pad of 8 bytes;
+#   the trigrams likewise (word, 16-bit probability bin), then the pad;
+#   the words: a 4-byte length and as many bytes of NUL-ended words.
+# The bigrams are kept under the later word, as the model looks them up.
+# Its logarithms are to the base 1.0001. A bigram the model made only to
+# reach its trigrams (back-off 0, probability that of backing off) is the
+# back-off again, and is left out.
+python3 - "$sphinx_model" "$here/words.txt" >"$work/pairs" <<'EOF'
+import bisect
+import math
+import struct
+import sys
+
+model, listed = sys.argv[1], sys.argv[2]
+data = open(model, 'rb').read()
+magic = b'Trie Language Model'
+if data[:len(magic)] != magic or data[len(magic)] != 3:
+    sys.exit('extract-words.sh: %s is not a trigram model of the trie format' % model)
+at = len(magic) + 1
+unigrams, bigrams, trigrams = struct.unpack_from('<3I', data, at)
+at += 12 + 4
+bins = 65536
+table = struct.unpack_from('<%df' % (3 * bins), data, at)
+at += 3 * bins * 4
+bigram_prob, bigram_backoff = table[:bins], table[bins:2 * bins]
+uni = [struct.unpack_from('<ffI', data, at + 12 * i) for i in range(unigrams + 1)]
+at += 12 * (unigrams + 1)
+word_bits = unigrams.bit_length()
+entry_bits = word_bits + 32 + trigrams.bit_length()
+bigram_bytes = ((1 + bigrams) * entry_bits + 7) // 8 + 8
+bigram_at = at
+at += bigram_bytes + ((1 + trigrams) * (word_bits + 16) + 7) // 8 + 8
+size, = struct.unpack_from('<i', data, at)
+words = data[at + 4:at + 4 + size].split(b'\0')[:-1]
+if at + 4 + size != len(data) or len(words) != unigrams:
+    sys.exit('extract-words.sh: %s does not have the layout this reader knows' % model)
+words = [w.decode('latin-1') for w in words]
+
+def nearest(centres, value):
+    # The bin the model's writer put a value in.
+    k = bisect.bisect_left(centres, value)
+    if k == 0:
+        return 0
+    if k == len(centres):
+        return k - 1
+    return k - (value - centres[k - 1] < centres[k] - value)
+
+def entry(e):
+    bit = e * entry_bits
+    start = bigram_at + (bit >> 3)
+    v = int.from_bytes(data[start:start + 10], 'little') >> (bit & 7)
+    word_mask = (1 << word_bits) - 1
+    return (v & word_mask, (v >> word_bits) & 0xffff, (v >> (word_bits + 16)) & 0xffff,
+            (v >> (word_bits + 32)) & ((1 << trigrams.bit_length()) - 1))
+
+eighths = 8 * math.log(1.0001) / math.log(2)
+by_line = open(listed).read().split()
+line = {w: k for k, w in enumerate(by_line)}
+zero = nearest(bigram_backoff, 0.0)
+after = {}  # the earlier word: [(the later word's line, score)]
+for later in range(unigrams):
+    if words[later] not in line:
+        continue
+    for e in range(uni[later][2], uni[later + 1][2]):
+        earlier, backoff, prob, trigram = entry(e)
+        if words[earlier] not in line:
+            continue
+        filler = (backoff == zero and entry(e + 1)[3] > trigram and
+                  prob == nearest(bigram_prob, uni[later][0] + uni[earlier][1]))
+        if not filler:
+            score = round((bigram_prob[prob] - uni[later][0]) * eighths)
+            after.setdefault(earlier, []).append((line[words[later]], score))
+known = sorted((line[w], k) for k, w in enumerate(words) if w in line)
+for _, k in known:
+    parts = [words[k], str(round(uni[k][1] * eighths))]
+    for later, score in sorted(after.get(k, [])):
+        parts += [by_line[later], str(score)]
+    sys.stdout.write(' '.join(parts) + '\n')
+EOF
+cp "$work/pairs" "$here/pairs.txt.tmp"
+mv "$here/pairs.txt.tmp" "$here/pairs.txt"
 
 LC_ALL=C awk '
     FILENAME == ARGV[1] { before[length($0)]++; next }
