@@ -24,7 +24,7 @@
 #include "search/word_list.h"
 
 #define PAIRS_NAME "words.pairs"
-#define PAIR_NONE (-1000)        // what a score is not: no such pair, or no such word
+#define PAIR_NONE (-1000)         // what a score is not: no such pair, or no such word
 #define PAIR_BYTE_UNKNOWN (-128)  // a back-off byte: the model does not know the word
 
 struct WordPair {
