@@ -44,6 +44,7 @@ set(installed_data
   ${UNMUDDLE_DATA_DIR}/6dct.idx
   ${UNMUDDLE_DATA_DIR}/words.txt
   ${UNMUDDLE_DATA_DIR}/words.weights
+  ${UNMUDDLE_DATA_DIR}/words.pairs
   ${UNMUDDLE_DATA_DIR}/phrases.txt)
 if(TARGET unmuddle_help_file)
   list(APPEND installed_data ${UNMUDDLE_DATA_DIR}/unmuddle.hlp)
@@ -79,10 +80,10 @@ if(TARGET unmuddle_icon)
 endif()
 
 # The copyright file: our terms, then the licences of the word list, its
-# weights and its phrases in full, each line indented as the Debian copyright
+# weights, its phrases and its word pairs in full, each line indented as the Debian copyright
 # format wants, blank lines as " ." (twice, for blank lines that follow one
 # another).
-foreach(licence IN ITEMS scowl wordnet popular-english-words)
+foreach(licence IN ITEMS scowl wordnet popular-english-words pocketsphinx)
   string(TOUPPER ${licence} name)
   string(REPLACE "-" "_" name ${name})
   file(READ ${PROJECT_SOURCE_DIR}/data/COPYING.${licence} text)
@@ -97,7 +98,8 @@ configure_file(${UNMUDDLE_PACKAGING_DIR}/copyright.in
                ${CMAKE_BINARY_DIR}/packaging/copyright @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${PROJECT_SOURCE_DIR}/data/COPYING.scowl ${PROJECT_SOURCE_DIR}/data/COPYING.wordnet
-             ${PROJECT_SOURCE_DIR}/data/COPYING.popular-english-words)
+             ${PROJECT_SOURCE_DIR}/data/COPYING.popular-english-words
+             ${PROJECT_SOURCE_DIR}/data/COPYING.pocketsphinx)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # What software centres list. Its launchable is the desktop entry below.

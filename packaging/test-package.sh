@@ -59,6 +59,7 @@ expected=(
   usr/share/unmuddle/unmuddle.hlp
   usr/share/unmuddle/words.txt
   usr/share/unmuddle/words.weights
+  usr/share/unmuddle/words.pairs
   usr/share/unmuddle/phrases.txt
 )
 icon_sizes=(32 48 64 128 256)

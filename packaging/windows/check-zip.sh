@@ -11,7 +11,7 @@ trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
 cmake -E tar xf "$zip"
 top=$(basename "$zip" .zip)
-expected="3dct.idx 4dct.idx 5dct.idx 6dct.idx COPYING-words.txt README.txt phrases.txt unmuddle-mkdict.exe unmuddle-solve.exe unmuddle.exe unmuddle.hlp winhelp.exe words.txt words.weights"
+expected="3dct.idx 4dct.idx 5dct.idx 6dct.idx COPYING-words.txt README.txt phrases.txt unmuddle-mkdict.exe unmuddle-solve.exe unmuddle.exe unmuddle.hlp winhelp.exe words.pairs words.txt words.weights"
 found=$(cd "$top" && ls | LC_ALL=C sort | tr '\n' ' ')
 [[ $found == "$expected " ]] || fail "the zip holds: $found"
 

@@ -9,19 +9,21 @@ set(zip_dir ${zip_stage}/${UNMUDDLE_ZIP_NAME})
 
 # Windows' Notepad of old shows a file with bare line feeds as one line.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt ${zip_stage}/README.txt @ONLY NEWLINE_STYLE CRLF)
-# The word list's licence, then those of its weights and its phrases.
+# The word list's licence, then those of its weights, its phrases and its pairs.
 file(READ ${PROJECT_SOURCE_DIR}/data/COPYING.scowl scowl_licence)
 file(READ ${PROJECT_SOURCE_DIR}/data/COPYING.popular-english-words weights_licence)
 file(READ ${PROJECT_SOURCE_DIR}/data/COPYING.wordnet phrases_licence)
+file(READ ${PROJECT_SOURCE_DIR}/data/COPYING.pocketsphinx pairs_licence)
 file(WRITE ${zip_stage}/COPYING-words.txt.new
-     "${scowl_licence}\n\nwords.weights\n\n${weights_licence}\n\nphrases.txt\n\n${phrases_licence}")
+     "${scowl_licence}\n\nwords.weights\n\n${weights_licence}\n\nphrases.txt\n\n${phrases_licence}\n\nwords.pairs\n\n${pairs_licence}")
 configure_file(${zip_stage}/COPYING-words.txt.new ${zip_stage}/COPYING-words.txt COPYONLY)
 
 set(zip_programs unmuddle unmuddle-solve unmuddle-mkdict)
 set(zip_data ${UNMUDDLE_DATA_DIR}/3dct.idx ${UNMUDDLE_DATA_DIR}/4dct.idx
              ${UNMUDDLE_DATA_DIR}/5dct.idx ${UNMUDDLE_DATA_DIR}/6dct.idx
              ${UNMUDDLE_DATA_DIR}/words.txt ${UNMUDDLE_DATA_DIR}/unmuddle.hlp
-             ${UNMUDDLE_DATA_DIR}/words.weights ${UNMUDDLE_DATA_DIR}/phrases.txt)
+             ${UNMUDDLE_DATA_DIR}/words.weights ${UNMUDDLE_DATA_DIR}/phrases.txt
+             ${UNMUDDLE_DATA_DIR}/words.pairs)
 set(strip_commands)
 list(APPEND strip_commands COMMAND ${CMAKE_STRIP} --strip-unneeded ${zip_dir}/winhelp.exe)
 foreach(program IN LISTS zip_programs)
