@@ -13,6 +13,10 @@ import unmuddle_e2e as e2e  # noqa: E402
 
 # WAYLAND_DEBUG's lines: "[1234.567]  -> xdg_toplevel@25.set_parent(xdg_toplevel@14)"
 PROTOCOL_LINE = re.compile(r"^\[\s*\d+\.\d+\]")
+# The help viewer, started by the program, inherits WAYLAND_DEBUG and the
+# same stderr: the two processes' lines may cut into each other mid-line,
+# leaving pieces such as "ry(new id wl_registry@2)".
+PROTOCOL_PIECE = re.compile(r"\b[a-z_]+@\d+\b")
 NEW_TOPLEVEL = re.compile(r"-> xdg_surface@\d+\.get_toplevel\(new id xdg_toplevel@(\d+)\)")
 SET_PARENT = re.compile(r"-> xdg_toplevel@(\d+)\.set_parent\(xdg_toplevel@(\d+)\)")
 NEW_XDG_SURFACE = re.compile(r"-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+)")
@@ -30,7 +34,8 @@ class OnWayland(unittest.TestCase):
     def messages(self):
         """The program's stderr without the protocol log: its warnings."""
         self.stderr.seek(0)
-        return [line for line in self.stderr.read().splitlines() if not PROTOCOL_LINE.match(line)]
+        return [line for line in self.stderr.read().splitlines()
+                if not PROTOCOL_LINE.match(line) and not PROTOCOL_PIECE.search(line)]
 
     def protocol(self):
         self.stderr.seek(0)
