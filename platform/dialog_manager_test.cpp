@@ -26,27 +26,8 @@ std::vector<int> TabIds(HWND dialog, int presses)
     return ids;
 }
 
-// Wine's IsDialogMessage hands Tab to the window procedure as WM_NEXTDLGCTL,
-// which a procedure that ends in DefWindowProc, as the main window's does,
-// never acts on. Windows itself moves the focus in any window with controls,
-// dialog or not, and so does the layer; only Wine is let off.
-bool RunningUnderWine()
-{
-#ifdef _WIN32
-    HMODULE ntdll = GetModuleHandle("ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-#else
-    return false;
-#endif
-}
-
-#define SKIP_MAIN_WINDOW_TAB_UNDER_WINE()                                                          \
-    if (RunningUnderWine())                                                                        \
-    GTEST_SKIP() << "Wine leaves Tab to a procedure that is not DefDlgProc (WM_NEXTDLGCTL)"
-
 TEST(DialogKeys, TabVisitsTabStopsInTemplateOrderSkippingDisabledAndWraps)
 {
-    SKIP_MAIN_WINDOW_TAB_UNDER_WINE();
     HWND main = CreateMainDialog();
     ShowWindow(main, SW_SHOWNORMAL);
     Pump(main);
@@ -58,15 +39,14 @@ TEST(DialogKeys, TabVisitsTabStopsInTemplateOrderSkippingDisabledAndWraps)
 
 TEST(DialogKeys, ShiftTabGoesBackwardsAndWraps)
 {
-    SKIP_MAIN_WINDOW_TAB_UNDER_WINE();
     HWND main = CreateMainDialog();
     ShowWindow(main, SW_SHOWNORMAL);
     Pump(main);
     SetFocus(GetDlgItem(main, 25));
-    PostMessage(GetFocus(), WM_KEYDOWN, VK_SHIFT, 1);
+    HoldShift(true);
     Pump(main);
     std::vector<int> ids = TabIds(main, 4);
-    PostMessage(GetFocus(), WM_KEYUP, VK_SHIFT, LPARAM(0xC0000001u));
+    HoldShift(false);
     Pump(main);
     EXPECT_EQ(ids, (std::vector<int>{24, 23, 37, 36}));
     DestroyWindow(main);

@@ -55,6 +55,7 @@ inline LRESULT CALLBACK TestMainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     case WM_TIMER: ++Log.ticks; return 0;
     case WM_COMMAND: Log.commands.push_back(wParam); return 0;
     case WM_SYSCOMMAND: Log.sysCommands.push_back(wParam); break;
+    case WM_NEXTDLGCTL: return DefDlgProc(hwnd, msg, wParam, lParam);
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
@@ -120,6 +121,21 @@ inline void PressKey(int vk)
     HWND focus = GetFocus();
     PostMessage(focus, WM_KEYDOWN, WPARAM(vk), 1);
     PostMessage(focus, WM_KEYUP, WPARAM(vk), LPARAM(0xC0000001u));
+}
+
+// Holds Shift down, or lets it go, for the keys pressed next; pump to apply it.
+inline void HoldShift(bool down)
+{
+#ifdef _WIN32
+    // Posted key messages leave the thread's key state alone on Windows.
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+#else
+    // The layer keeps the key state from the key messages it hands on.
+    PostMessage(GetFocus(), down ? WM_KEYDOWN : WM_KEYUP, VK_SHIFT, down ? 1 : LPARAM(0xC0000001u));
+#endif
 }
 
 #endif

@@ -46,6 +46,11 @@ LRESULT CALLBACK MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_TIMER:
         ClockTick(hwnd);
         return 0;
+
+    case WM_NEXTDLGCTL:
+        // IsDialogMessage may hand Tab to a dialog as this message; only the
+        // dialog manager moves the focus for it (the class has DLGWINDOWEXTRA).
+        return DefDlgProc(hwnd, message, wParam, lParam);
     }
     // clang-format on
     return DefWindowProc(hwnd, message, wParam, lParam);

@@ -62,6 +62,24 @@ TEST(MainWindow, TabMovesThroughTheTabStopsInOrderAndWraps)
     }
 }
 
+// The key itself, through the window procedure and IsDialogMessage as
+// WinMain's loop runs them: Tab from the last field wraps round to Solve.
+TEST(MainWindow, TabThroughTheMessageLoopReachesSolve)
+{
+    MainWindow win;
+    HWND last = GetDlgItem(win.hwnd(), IDC_MAX_LENGTH);
+    SetFocus(last);
+    PostMessage(last, WM_KEYDOWN, VK_TAB, 1);
+    PostMessage(last, WM_KEYUP, VK_TAB, LPARAM(0xC0000001u));
+    MSG msg;
+    while (PeekMessage(&msg, NULL, 0, 0, PM_REMOVE))
+        if (!IsDialogMessage(win.hwnd(), &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+    EXPECT_EQ(GetFocus(), GetDlgItem(win.hwnd(), IDC_SOLVE));
+}
+
 TEST(MainWindow, SystemMenuEndsWithSeparatorHelpAndAbout)
 {
     MainWindow win;
