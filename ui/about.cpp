@@ -20,6 +20,7 @@ INT_PTR CALLBACK AboutDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPa
     // clang-format off
     switch (message) {
     case WM_INITDIALOG:
+        KeepDialogProportions(hDlg, ABOUT_TEMPLATE);
         return TRUE;  // the focus goes to OK, the only tab stop
 
     case WM_COMMAND:

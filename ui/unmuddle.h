@@ -29,6 +29,10 @@ INT_PTR CALLBACK AboutDlgProc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lPa
 // the main window, or NULL when it could not be created.
 HWND StartMainWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance, int nCmdShow);
 
+// Puts a dialog that names no font back in its 96-DPI proportions where the
+// platform's System font has lost them at a higher DPI (proportions.cpp).
+void KeepDialogProportions(HWND dialog, LPCSTR templateName);
+
 void SolveCommand(HWND hwnd);
 void StartPracticeCommand(HWND hwnd);
 

@@ -26,6 +26,7 @@ HWND StartMainWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance, int nCmdShow)
     hwnd = CreateDialog(hInstance, MAIN_TEMPLATE, NULL, NULL);
     if (!hwnd)
         return NULL;
+    KeepDialogProportions(hwnd, MAIN_TEMPLATE);
 
     hSysMenu = GetSystemMenu(hwnd, FALSE);
     AppendMenu(hSysMenu, MF_SEPARATOR, 0, NULL);

@@ -10,6 +10,9 @@
 //   probe.exe front         brings the main window to the front, as a click on it would
 //   probe.exe help          the help viewer: how many are open, the heading at the top
 //                           of its page, its status line, and its page's top left on screen
+//   probe.exe layout        the screen's DPI and size, the System font's cell, the main
+//                           window's size and client size, and each control's rectangle
+//                           in client coordinates
 #include <windows.h>
 
 #include <stdio.h>
@@ -159,6 +162,35 @@ static int Help(void)
     return 0;
 }
 
+static BOOL CALLBACK PrintChildRect(HWND child, LPARAM main)
+{
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(NULL, (HWND)main, (POINT *)&r, 2);
+    printf("control %d %ld %ld %ld %ld\n", GetDlgCtrlID(child), r.left, r.top, r.right, r.bottom);
+    return TRUE;
+}
+
+static int Layout(HWND main)
+{
+    HDC screen = GetDC(NULL);
+    TEXTMETRIC tm;
+    HGDIOBJ old = SelectObject(screen, GetStockObject(SYSTEM_FONT));
+    GetTextMetrics(screen, &tm);
+    SelectObject(screen, old);
+    printf("dpi %d %d\n", GetDeviceCaps(screen, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSY));
+    ReleaseDC(NULL, screen);
+    printf("screen %d %d\n", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    printf("system font %ld %ld\n", tm.tmAveCharWidth, tm.tmHeight);
+    RECT w, c;
+    GetWindowRect(main, &w);
+    GetClientRect(main, &c);
+    printf("window %ld %ld %ld %ld\n", w.left, w.top, w.right - w.left, w.bottom - w.top);
+    printf("client %ld %ld\n", c.right, c.bottom);
+    EnumChildWindows(main, PrintChildRect, (LPARAM)main);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 2)
@@ -198,6 +230,8 @@ int main(int argc, char **argv)
     }
     if (strcmp(command, "texts") == 0)
         return Texts(main);
+    if (strcmp(command, "layout") == 0)
+        return Layout(main);
     if (strcmp(command, "front") == 0)
         return SetForegroundWindow(main) ? 0 : 1;
     return 2;
