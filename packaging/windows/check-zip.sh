@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # The Windows zip holds what it should, and its programs need no DLL that
 # Windows itself lacks; unmuddle.exe is a GUI program, the tools console ones.
-# Usage: check-zip.sh ZIP OBJDUMP
+# Usage: check-zip.sh ZIP OBJDUMP FILE_LIST   (FILE_LIST: the zip's files, one a line, as files.cmake lists them)
 set -euo pipefail
 
-zip=$1 objdump=$2
+zip=$1 objdump=$2 file_list=$3
 fail() { echo "check-zip.sh: FAILED: $*" >&2; exit 1; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
 cmake -E tar xf "$zip"
 top=$(basename "$zip" .zip)
-expected="3dct.idx 4dct.idx 5dct.idx 6dct.idx COPYING-words.txt README.txt phrases.txt unmuddle-mkdict.exe unmuddle-solve.exe unmuddle.exe unmuddle.hlp winhelp.exe words.pairs words.txt words.weights"
+expected=$(LC_ALL=C sort "$file_list" | tr '\n' ' ')
+[[ $expected == *unmuddle.exe* ]] || fail "no file list in $file_list"
 found=$(cd "$top" && ls | LC_ALL=C sort | tr '\n' ' ')
-[[ $found == "$expected " ]] || fail "the zip holds: $found"
+[[ $found == "$expected" ]] || fail "the zip holds: $found; files.cmake lists: $expected"
 
 system_dlls='^(kernel32|user32|gdi32|msvcrt|advapi32|shell32)\.dll$'
 for exe in "$top"/*.exe; do

@@ -11,9 +11,10 @@ set(UNMUDDLE_MSI ${CMAKE_BINARY_DIR}/${UNMUDDLE_ZIP_NAME}.msi)
 # staging folder.
 set(UNMUDDLE_MSI_FILES ${UNMUDDLE_ZIP_NAME})
 set(UNMUDDLE_MSI_ICON unmuddle.ico)
-# unmuddle.exe is in the template: the shortcut hangs on it.
-set(msi_files unmuddle-solve.exe unmuddle-mkdict.exe winhelp.exe 3dct.idx 4dct.idx 5dct.idx 6dct.idx
-              words.txt unmuddle.hlp README.txt COPYING-words.txt)
+# The zip's files (files.cmake); unmuddle.exe is in the template: the
+# shortcut hangs on it.
+set(msi_files ${UNMUDDLE_WINDOWS_FILES})
+list(REMOVE_ITEM msi_files unmuddle.exe)
 set(UNMUDDLE_MSI_COMPONENTS "")
 set(UNMUDDLE_MSI_COMPONENT_REFS "")
 foreach(file IN LISTS msi_files)
@@ -39,7 +40,7 @@ add_custom_target(windows_msi ALL DEPENDS ${UNMUDDLE_MSI})
 if(UNMUDDLE_TESTS)
   add_test(NAME Wine.InstallerInstallsRunsAndRemovesCleanly
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/wine/msi.sh ${UNMUDDLE_MSI} ${msi_source} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
-            ${WINE_PREFIX_X11} ${CMAKE_BINARY_DIR}/tests/wine/msi)
+            ${WINE_PREFIX_X11} ${CMAKE_BINARY_DIR}/tests/wine/msi ${UNMUDDLE_WINDOWS_FILE_LIST})
   set_tests_properties(Wine.InstallerInstallsRunsAndRemovesCleanly PROPERTIES
     TIMEOUT 240 LABELS display FIXTURES_REQUIRED wine_prefix_x11 RESOURCE_LOCK wine_x11)
 endif()

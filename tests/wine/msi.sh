@@ -2,17 +2,18 @@
 # The Windows installer under Wine: its tables say what a user relies on (a
 # Start-menu shortcut with the icon that starts the program in its own
 # folder, an upgrade code, no registry values of ours); `msiexec /i /qn`
-# puts every file of the zip into Program Files\Un-Muddle and the shortcut
+# puts every file of the zip (files.cmake's list) into Program Files\Un-Muddle and the shortcut
 # into the Start menu; the installed unmuddle-solve.exe works from another
 # folder, and the installed unmuddle.exe passes the smoke run started in the
 # install folder, as the shortcut starts it; Apps lists it once; a newer
 # version, made from the same source with a higher version, replaces it;
 # `msiexec /x /qn` leaves neither the folder, the shortcut nor the Apps
 # entry behind.
-# Usage: msi.sh MSI WXS BIN_DIR WINE_PREFIX OUT_DIR   (WXS: the source wixl made MSI from)
+# Usage: msi.sh MSI WXS BIN_DIR WINE_PREFIX OUT_DIR FILE_LIST
+#   (WXS: the source wixl made MSI from; FILE_LIST: the zip's files, one a line)
 set -euo pipefail
 
-msi=$1 wxs=$2 bin=$3 prefix=$4 out=$5 me=msi
+msi=$1 wxs=$2 bin=$3 prefix=$4 out=$5 file_list=$6 me=msi
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh"
 for tool in msiinfo wixl; do
@@ -59,9 +60,10 @@ trap cleanup EXIT
 
 step "installing with msiexec /i /qn"
 wine_run msiexec /i "$msi_win" /qn || fail "msiexec /i failed with $?"
-expected="3dct.idx 4dct.idx 5dct.idx 6dct.idx COPYING-words.txt README.txt unmuddle-mkdict.exe unmuddle-solve.exe unmuddle.exe unmuddle.hlp winhelp.exe words.txt "
-found=$(cd "$install_dir" && ls | sort | tr '\n' ' ') || fail "nothing in $install_dir"
-[[ $found == "$expected" ]] || fail "the install folder holds: $found"
+expected=$(LC_ALL=C sort "$file_list" | tr '\n' ' ')
+[[ $expected == *unmuddle.exe* ]] || fail "no file list in $file_list"
+found=$(cd "$install_dir" && ls | LC_ALL=C sort | tr '\n' ' ') || fail "nothing in $install_dir"
+[[ $found == "$expected" ]] || fail "the install folder holds: $found; files.cmake lists: $expected"
 [[ -n $(shortcuts) ]] || fail "no Start-menu shortcut"
 step "installed: $found; shortcut $(shortcuts | sed "s|^$prefix/||")"
 version=$(msiinfo export "$msi" Property | awk -F'\t' '$1 == "ProductVersion" {print $2}' | tr -d '\r')
@@ -73,6 +75,12 @@ solve() { (cd "$out/elsewhere" && wine_run "$install_win\\unmuddle-solve.exe" "$
   fail "unmuddle-solve --dir gave: $(solve --dir "$install_win" listen)"
 [[ $(solve --phrase facthemusice --pattern "4 3 5" --with the) == 'FACE THE MUSIC' ]] ||
   fail "unmuddle-solve did not find its installed word list"
+# Ranked by the installed weights, phrases and pairs: without them ACHE TIC
+# FUMES comes first, with a warning of no word weights.
+ranked=$( (cd "$out/elsewhere" && wine_run "$install_win\\unmuddle-solve.exe" --phrase facthemusice \
+  --pattern "4 3 5" --limit 3) 2>"$out/ranked.err" | tr -d '\r')
+[[ ${ranked%%$'\n'*} == 'FACE THE MUSIC' ]] && ! grep -q unmuddle-solve "$out/ranked.err" ||
+  fail "the installed unmuddle-solve ranked: $ranked; said: $(cat "$out/ranked.err")"
 
 step "starting the installed unmuddle.exe in the install folder, as the shortcut does"
 # The server that msiexec left running has a desktop without a display.
@@ -90,7 +98,7 @@ rm -f "$newer_wxs"
 newer_win=$(wine_tool winepath -w "$out/newer.msi" 2>/dev/null)
 wine_run msiexec /i "$newer_win" /qn || fail "msiexec /i of the newer version failed with $?"
 [[ $(apps_versions) == "$newer_version" ]] || fail "after the upgrade, Apps lists: $(apps_versions)"
-[[ $(cd "$install_dir" && ls | sort | tr '\n' ' ') == "$expected" ]] || fail "after the upgrade, the folder holds other files"
+[[ $(cd "$install_dir" && ls | LC_ALL=C sort | tr '\n' ' ') == "$expected" ]] || fail "after the upgrade, the folder holds other files"
 msi_win=$newer_win
 
 step "removing with msiexec /x /qn"
