@@ -58,19 +58,21 @@ void PrintHelp()
            "alphabetically. Words holding anything but the letters a-z or A-Z,\n"
            "words of other lengths, and lines of over %d bytes are skipped; the\n"
            "counts are reported on standard error. A length that gets no word is\n"
-           "warned of. OUTDIR is checked before any list is read. The files are\n"
-           "written into OUTDIR/.unmuddle-mkdict and put in place of the old ones\n"
-           "only once all of them are complete; a failure or a signal (INT, TERM,\n"
-           "HUP, QUIT) puts the old ones back, and so does the next run after one\n"
-           "killed outright. When not one word would be written, nothing is, and\n"
-           "the files in OUTDIR are left as they were. A named pipe with no\n"
-           "writer holds no word.\n"
+           "warned of. OUTDIR is checked before any list is read; one that does\n"
+           "not exist is made, as mkdir makes it (its parent must exist), once the\n"
+           "lists are read. The files are written into OUTDIR/.unmuddle-mkdict and\n"
+           "put in place of the old ones only once all of them are complete; a\n"
+           "failure or a signal (INT, TERM, HUP, QUIT) puts the old ones back, and\n"
+           "so does the next run after one killed outright. When not one word would\n"
+           "be written, nothing is, and the files in OUTDIR are left as they were.\n"
+           "A named pipe with no writer holds no word.\n"
            "\n"
            "The words of an --exclude FILE, one a line in the same way, are left\n"
            "out: whole words only, upper and lower case alike.\n"
            "\n"
            "Options:\n"
-           "  -o, --output OUTDIR    folder to write the dictionaries into (must exist)\n"
+           "  -o, --output OUTDIR    folder to write the dictionaries into (made if\n"
+           "                         missing)\n"
            "  -l, --lengths MIN-MAX  word lengths to build, 1 to %d (default 3-6);\n"
            "                         a single number builds one length\n"
            "  -x, --exclude FILE     leave out the words of FILE (\"-\" reads standard\n"
@@ -510,24 +512,82 @@ bool MendUnfinishedRun(const std::string &outDir)
     return RemoveDoneFolder(outDir);
 }
 
-// Whether files can be made in outDir, told before any list is read, so that
-// neither a long read nor a pipe's words are spent on a run that must fail.
-bool CheckOutputFolder(const std::string &outDir)
+// 0 when files can be made in the folder at path, else why not (an errno).
+int FolderTakesFiles(const std::string &path)
 {
     struct stat info;
-    int error = 0;
-    if (stat(outDir.c_str(), &info) != 0)
-        error = errno;
-    else if (!S_ISDIR(info.st_mode))
-        error = ENOTDIR;
+    if (stat(path.c_str(), &info) != 0)
+        return errno;
+    if (!S_ISDIR(info.st_mode))
+        return ENOTDIR;
 #ifndef _WIN32
-    else if (access(outDir.c_str(), W_OK | X_OK) != 0)
-        error = errno;
+    if (access(path.c_str(), W_OK | X_OK) != 0)
+        return errno;
 #endif
+    return 0;
+}
+
+// The folder that holds path: "dir/" for "dir/name" (the separator kept, so
+// that "/" and "C:\" stay folders), "." for a bare name.
+std::string ParentFolder(std::string path)
+{
+#ifdef _WIN32
+    const char *separators = "/\\";
+#else
+    const char *separators = "/";
+#endif
+    while (path.size() > 1 && strchr(separators, path.back()))
+        path.pop_back();
+    size_t slash = path.find_last_of(separators);
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// Whether files can be made in outDir, told before any list is read, so that
+// neither a long read nor a pipe's words are spent on a run that must fail.
+// An outDir that does not exist yet is made later, once the dictionaries
+// are ready to be written (*make set), so that a run that fails on its lists
+// leaves no folder; here its parent has to be one that takes it.
+bool CheckOutputFolder(const std::string &outDir, bool *make)
+{
+    *make = false;
+    int error = FolderTakesFiles(outDir);
+    if (error == ENOENT) {
+        error = FolderTakesFiles(ParentFolder(outDir));
+        if (error == 0) {
+            *make = true;
+            return true;
+        }
+        fprintf(stderr, "%s: cannot make the folder %s: %s\n", TOOL, outDir.c_str(),
+                strerror(error));
+        return false;
+    }
     if (error != 0)
         fprintf(stderr, "%s: cannot create a file in %s: %s\n", TOOL, outDir.c_str(),
                 strerror(error));
     return error == 0;
+}
+
+// Makes the output folder that CheckOutputFolder found missing, as mkdir
+// would; one made meanwhile by another is taken as it is. False (with a
+// message) when there is none.
+bool MakeOutputFolder(const std::string &outDir)
+{
+#ifdef _WIN32
+    int made = _mkdir(outDir.c_str());
+#else
+    int made = mkdir(outDir.c_str(), 0777);
+#endif
+    if (made == 0) {
+        fprintf(stderr, "%s: made the folder %s\n", TOOL, outDir.c_str());
+        return true;
+    }
+    int error = errno == EEXIST ? FolderTakesFiles(outDir) : errno;
+    if (error != 0) {
+        fprintf(stderr, "%s: cannot make the folder %s: %s\n", TOOL, outDir.c_str(),
+                strerror(error));
+        return false;
+    }
+    return true;
 }
 
 // Keeps a second run from replacing the same folder's set at once, or from
@@ -628,11 +688,15 @@ int ReplaceSet(const std::string &outDir, int minLength, int maxLength,
 int Build(const std::string &outDir, int minLength, int maxLength,
           const std::vector<const char *> &lists, const std::vector<const char *> &excludes)
 {
-    if (!CheckOutputFolder(outDir))
+    bool makeFolder = false;
+    if (!CheckOutputFolder(outDir, &makeFolder))
         return 1;
-    LockFolder(outDir);
-    if (!MendUnfinishedRun(outDir))
-        return 1;
+    // A folder still to be made holds nothing to mend; it is locked once made.
+    if (!makeFolder) {
+        LockFolder(outDir);
+        if (!MendUnfinishedRun(outDir))
+            return 1;
+    }
 
     std::vector<std::string> words[MAX_LENGTH + 1];
     std::vector<std::string> excluded[MAX_LENGTH + 1];
@@ -685,8 +749,18 @@ int Build(const std::string &outDir, int minLength, int maxLength,
                 fileName);
     }
 
-    if (ReplaceSet(outDir, minLength, maxLength, words) != 0)
+    if (makeFolder) {
+        if (!MakeOutputFolder(outDir))
+            return 1;
+        LockFolder(outDir);
+        if (!MendUnfinishedRun(outDir))  // in case another run made it meanwhile
+            return 1;
+    }
+    if (ReplaceSet(outDir, minLength, maxLength, words) != 0) {
+        if (makeFolder)
+            rmdir(outDir.c_str());  // left empty by the failure: gone as it came
         return 1;
+    }
 
     fprintf(stderr, "%s: %ld words read\n", TOOL, tally.read);
     for (int length = minLength; length <= maxLength; length++) {

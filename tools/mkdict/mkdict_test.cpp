@@ -393,8 +393,41 @@ TEST_F(MkdictTest, UnwritableOutputFailsAndLeavesNoFile)
     WriteAll(dir / "list.txt", "cat\n");
     Result r = Run({"-o", Path("no/such/folder"), Path("list.txt")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("unmuddle-mkdict: cannot create a file in"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("unmuddle-mkdict: cannot make the folder " + Path("no/such/folder") +
+                         ": No such file or directory"),
+              std::string::npos)
+        << r.err;
     EXPECT_EQ(FilesInDir(), std::vector<std::string>{"list.txt"});
+}
+
+// The read-me's `unmuddle-mkdict -o mydicts mywords.txt`, with no mydicts yet.
+TEST_F(MkdictTest, AnOutputFolderThatDoesNotExistIsMadeWithTheSet)
+{
+    WriteAll(dir / "list.txt", "cat\ndogs\n");
+    for (const std::string &name : {std::string("mydicts"), std::string("trailing/")}) {
+        Result r = Run({"-o", Path(name), Path("list.txt")});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("unmuddle-mkdict: made the folder " + Path(name) + "\n"),
+                  std::string::npos)
+            << r.err;
+        std::vector<std::string> made;
+        for (const auto &entry : fs::directory_iterator(dir / name))
+            made.push_back(entry.path().filename().string());
+        std::sort(made.begin(), made.end());
+        EXPECT_EQ(made, (std::vector<std::string>{"3dct.idx", "4dct.idx", "5dct.idx", "6dct.idx"}));
+        EXPECT_EQ(Run({"--dump", (dir / name / "4dct.idx").string()}).out, "DOGS\n");
+        // Made, it is a folder like any other: the next run says nothing of it.
+        r = Run({"-o", Path(name), Path("list.txt")});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("made the folder"), std::string::npos) << r.err;
+    }
+    // A run that writes nothing makes nothing, and one that fails to put
+    // its set in place takes the folder away again.
+    WriteAll(dir / "empty.txt", "");
+    EXPECT_EQ(Run({"-o", Path("unmade"), Path("empty.txt")}).status, 1);
+    EXPECT_FALSE(fs::exists(dir / "unmade"));
+    EXPECT_EQ(RunFailingRename({"-o", Path("unmade"), Path("list.txt")}, 1).status, 1);
+    EXPECT_FALSE(fs::exists(dir / "unmade"));
 }
 
 TEST_F(MkdictTest, FailedWriteKeepsTheOldDictionariesAndRemovesTemporaries)
@@ -528,22 +561,26 @@ TEST_F(MkdictTest, AnOutputFolderThatCannotTakeFilesIsRefusedBeforeAnyListIsRead
     WriteAll(dir / "file", "");
     fs::create_directory(dir / "locked");
     fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    // A folder still to be made is made after the lists are read, so its
+    // parent is what is checked before.
     const struct {
         std::string folder, says;
     } cases[] = {
-        {Path("missing"), "No such file or directory"},
-        {Path("file"), "Not a directory"},
-        {Path("locked"), "Permission denied"},
+        {Path("missing/deeper"),
+         "cannot make the folder " + Path("missing/deeper") + ": No such file or directory"},
+        {Path("file"), "cannot create a file in " + Path("file") + ": Not a directory"},
+        {Path("locked"), "cannot create a file in " + Path("locked") + ": Permission denied"},
+        {Path("locked/new"),
+         "cannot make the folder " + Path("locked/new") + ": Permission denied"},
     };
     for (const auto &c : cases) {
-        if (c.folder == Path("locked") && geteuid() == 0)
+        if (c.folder.rfind(Path("locked"), 0) == 0 && geteuid() == 0)
             continue;  // permissions do not hold root back
         Result r = Run({"-o", c.folder, Path("pipe")});
         EXPECT_EQ(r.status, 1) << c.folder;
-        EXPECT_NE(r.err.find("cannot create a file in " + c.folder + ": " + c.says),
-                  std::string::npos)
-            << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
+    EXPECT_FALSE(fs::exists(dir / "missing"));
     close(writer);
 }
 
