@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The Windows zip holds what it should, and its programs need no DLL that
-# Windows itself lacks; unmuddle.exe is a GUI program, the tools console ones.
-# Usage: check-zip.sh ZIP OBJDUMP FILE_LIST   (FILE_LIST: the zip's files, one a line, as files.cmake lists them)
+# Windows itself lacks; unmuddle.exe is a GUI program, the tools console ones;
+# each program's version resource, read back, names Un-Muddle and VERSION.
+# Usage: check-zip.sh ZIP OBJDUMP FILE_LIST WINDRES VERSION
+#   (FILE_LIST: the zip's files, one a line, as files.cmake lists them)
 set -euo pipefail
 
-zip=$1 objdump=$2 file_list=$3
+zip=$1 objdump=$2 file_list=$3 windres=$4 version=$5
 fail() { echo "check-zip.sh: FAILED: $*" >&2; exit 1; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -29,4 +31,18 @@ done
 for tool in unmuddle-solve unmuddle-mkdict; do
   [[ $(subsystem "$top/$tool.exe") == '(Windows CUI)' ]] || fail "$tool.exe is no console program"
 done
-echo "check-zip.sh: $top.zip holds the programs, the help viewer, dictionaries, word list, help and read-me; system DLLs only"
+numbers="${version//./, }, 0"
+for exe in "$top"/*.exe; do
+  name=$(basename "$exe" .exe)
+  "$windres" -J coff -O rc -i "$exe" -o "$name.rc" 2>"$name.log" || fail "windres cannot read $name.exe: $(cat "$name.log")"
+  value() { sed -n "s/^ *VALUE \"$1\", \"\(.*\)\"\r\?$/\1/p" "$name.rc"; }
+  grep -q VERSIONINFO "$name.rc" || fail "$name.exe has no version resource"
+  grep -qx " FILEVERSION $numbers" "$name.rc" && grep -qx " PRODUCTVERSION $numbers" "$name.rc" ||
+    fail "$name.exe's version numbers are not $numbers: $(grep VERSION "$name.rc")"
+  for field in "ProductName=Un-Muddle" "FileVersion=$version" "ProductVersion=$version" \
+               "OriginalFilename=$name.exe" "LegalCopyright=Copyright the Un-Muddle developers"; do
+    [[ $(value "${field%%=*}") == "${field#*=}" ]] || fail "$name.exe's ${field%%=*} is '$(value "${field%%=*}")'"
+  done
+  [[ $(value FileDescription) == Un-Muddle* ]] || fail "$name.exe's description is '$(value FileDescription)'"
+done
+echo "check-zip.sh: $top.zip holds the programs, the help viewer, dictionaries, word list, help and read-me; system DLLs only; version $version in each program"

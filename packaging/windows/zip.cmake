@@ -51,7 +51,8 @@ add_custom_target(windows_zip ALL DEPENDS ${UNMUDDLE_ZIP})
 
 if(UNMUDDLE_TESTS)
   add_test(NAME Wine.ZipHoldsTheProgramsAndNeedsNoDll
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check-zip.sh ${UNMUDDLE_ZIP} ${CMAKE_OBJDUMP} ${UNMUDDLE_WINDOWS_FILE_LIST})
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/check-zip.sh ${UNMUDDLE_ZIP} ${CMAKE_OBJDUMP} ${UNMUDDLE_WINDOWS_FILE_LIST}
+            ${CMAKE_RC_COMPILER} ${PROJECT_VERSION})
   # Help from the window menu, run from the zip's folder, where the viewer is.
   add_test(NAME Wine.HelpOpensTheViewerFromTheWindowMenu
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/wine/help.sh ${zip_dir} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
@@ -62,4 +63,5 @@ if(UNMUDDLE_TESTS)
     TIMEOUT 180 LABELS display FIXTURES_REQUIRED wine_prefix_x11 RESOURCE_LOCK wine_x11)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/version.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/msi.cmake)
