@@ -26,13 +26,19 @@ foreach(file IN LISTS msi_files)
   string(APPEND UNMUDDLE_MSI_COMPONENT_REFS "      <ComponentRef Id=\"${id}\"/>\n")
 endforeach()
 set(msi_source ${zip_stage}/unmuddle.wxs)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/unmuddle.wxs.in ${msi_source} @ONLY)
+# The size goes in at build time, once the files are there (msi-size.cmake).
+set(UNMUDDLE_MSI_SIZE_KB @UNMUDDLE_MSI_SIZE_KB@)
+set(msi_template ${zip_stage}/unmuddle.wxs.in)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/unmuddle.wxs.in ${msi_template} @ONLY)
 
 add_custom_command(
   OUTPUT ${UNMUDDLE_MSI}
   COMMAND ${CMAKE_COMMAND} -E copy ${UNMUDDLE_HOST_DIR}/generated/unmuddle.ico ${zip_stage}/unmuddle.ico
+  COMMAND ${CMAKE_COMMAND} -DDIR=${zip_dir} -DTEMPLATE=${msi_template} -DWXS=${msi_source}
+          -P ${CMAKE_CURRENT_LIST_DIR}/msi-size.cmake
   COMMAND ${UNMUDDLE_WIXL} --arch x64 -o ${UNMUDDLE_MSI} ${msi_source}
-  DEPENDS ${UNMUDDLE_ZIP} ${msi_source} ${UNMUDDLE_HOST_DIR}/generated/unmuddle.ico
+  DEPENDS ${UNMUDDLE_ZIP} ${msi_template} ${CMAKE_CURRENT_LIST_DIR}/msi-size.cmake
+          ${UNMUDDLE_HOST_DIR}/generated/unmuddle.ico
   COMMENT "Making ${UNMUDDLE_ZIP_NAME}.msi"
   VERBATIM)
 add_custom_target(windows_msi ALL DEPENDS ${UNMUDDLE_MSI})

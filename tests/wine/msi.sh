@@ -5,7 +5,9 @@
 # puts every file of the zip (files.cmake's list) into Program Files\Un-Muddle and the shortcut
 # into the Start menu; the installed unmuddle-solve.exe works from another
 # folder, and the installed unmuddle.exe passes the smoke run started in the
-# install folder, as the shortcut starts it; Apps lists it once; a newer
+# install folder, as the shortcut starts it; Apps lists it once, with the
+# metainfo's publisher and summary, its folder and size, no Modify and no
+# web address; a newer
 # version, made from the same source with a higher version, replaces it;
 # `msiexec /x /qn` leaves neither the folder, the shortcut nor the Apps
 # entry behind.
@@ -68,6 +70,28 @@ found=$(cd "$install_dir" && ls | LC_ALL=C sort | tr '\n' ' ') || fail "nothing 
 step "installed: $found; shortcut $(shortcuts | sed "s|^$prefix/||")"
 version=$(msiinfo export "$msi" Property | awk -F'\t' '$1 == "ProductVersion" {print $2}' | tr -d '\r')
 [[ $(apps_versions) == "$version" ]] || fail "Apps does not list Un-Muddle $version once: $(apps_versions)"
+# What Apps shows of it: its publisher and text, as the metainfo says; its
+# folder and size; no Modify and no web address.
+wine_run reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null | tr -d '\r' |
+  awk '/^HKEY/ {if (entry ~ /DisplayName[^\n]*Un-Muddle/) printf "%s", entry; entry = ""} {entry = entry $0 "\n"}
+       END {if (entry ~ /DisplayName[^\n]*Un-Muddle/) printf "%s", entry}' >"$out/apps-entry.txt"
+entry() { awk -v name="$1" '$1 == name {sub(/^ *[^ ]+ +[^ ]+ +/, ""); print}' "$out/apps-entry.txt"; }
+publisher=$(sed -n 's|.*<developer_name>\(.*\)</developer_name>.*|\1|p' "$here/../../packaging/org.example.unmuddle.metainfo.xml")
+summary=$(sed -n 's|.*<summary>\(.*\)</summary>.*|\1|p' "$here/../../packaging/org.example.unmuddle.metainfo.xml")
+[[ -n $publisher && $(entry Publisher) == "$publisher" ]] || fail "Apps names the publisher '$(entry Publisher)', not '$publisher'"
+[[ -n $summary && $(entry Comments) == "$summary" ]] || fail "Apps says '$(entry Comments)', not '$summary'"
+[[ $(entry Contact) == "$publisher" ]] || fail "Apps names the contact '$(entry Contact)'"
+[[ $(entry InstallLocation) == "$install_win"* ]] || fail "Apps gives the folder as '$(entry InstallLocation)'"
+[[ $(entry NoModify) == 0x1 ]] || fail "Apps offers Modify: NoModify is '$(entry NoModify)'"
+# The size is ARPSIZE, in KiB: Wine gives it as Size (Windows Installer
+# counts EstimatedSize itself, which Wine leaves at 0).
+size=$(entry Size)
+files_kib=$(find "$install_dir" -type f -printf '%s\n' | awk '{n += $1} END {printf "%d", (n + 1023) / 1024}')
+[[ $size == "$files_kib" ]] ||
+  fail "Apps gives the size as '$size', the files take $files_kib KiB"
+for url in URLInfoAbout HelpLink URLUpdateInfo; do
+  [[ -z $(entry $url) ]] || fail "Apps shows a web address: $url $(entry $url)"
+done
 
 step "running the installed unmuddle-solve.exe from another folder"
 solve() { (cd "$out/elsewhere" && wine_run "$install_win\\unmuddle-solve.exe" "$@") | tr -d '\r'; }
