@@ -2,14 +2,14 @@
 # The Windows installer under Wine: its tables say what a user relies on (a
 # Start-menu shortcut with the icon that starts the program in its own
 # folder, an upgrade code, no registry values of ours); `msiexec /i /qn`
-# puts every file of the zip (files.cmake's list) into Program Files\Un-Muddle and the shortcut
-# into the Start menu; the installed unmuddle-solve.exe works from another
-# folder, and the installed unmuddle.exe passes the smoke run started in the
-# install folder, as the shortcut starts it; Apps lists it once, with the
-# metainfo's publisher and summary, its folder and size, no Modify and no
-# web address; a newer
-# version, made from the same source with a higher version, replaces it;
-# `msiexec /x /qn` leaves neither the folder, the shortcut nor the Apps
+# puts every file of the zip (files.cmake's list) into Program
+# Files\Un-Muddle and the shortcut into the Start menu; the installed
+# unmuddle-solve.exe works from another folder and ranks with its weights,
+# and the installed unmuddle.exe passes the smoke run started in the install
+# folder, as the shortcut starts it; Apps lists it once, with the metainfo's
+# publisher and summary, its folder and size, no Modify and no web address;
+# a newer version, made from the same source with a higher version, replaces
+# it; `msiexec /x /qn` leaves neither the folder, the shortcut nor the Apps
 # entry behind.
 # Usage: msi.sh MSI WXS BIN_DIR WINE_PREFIX OUT_DIR FILE_LIST
 #   (WXS: the source wixl made MSI from; FILE_LIST: the zip's files, one a line)
