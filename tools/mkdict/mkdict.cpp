@@ -36,6 +36,7 @@
 #include "search/mapped_files.h"
 #include "search/word_index.h"
 #include "search/word_list.h"
+#include "tools/ending_signals.h"
 
 namespace {
 
@@ -228,23 +229,12 @@ void OnSignal(int sig)
         Caught = sig;
 }
 
-const int CAUGHT_SIGNALS[] = {
-    SIGINT,
-    SIGTERM,
-#ifdef SIGHUP
-    SIGHUP,
-#endif
-#ifdef SIGQUIT
-    SIGQUIT,
-#endif
-};
-
 // Catches the signals that end a run, but not those it was started to ignore
 // (nohup, say). Only once the lists are read: until then a signal has nothing
 // to undo, and a pipe that never ends must still be stopped by one.
 void CatchSignals()
 {
-    for (int sig : CAUGHT_SIGNALS) {
+    for (int sig : ENDING_SIGNALS) {
 #ifdef _WIN32
         signal(sig, OnSignal);
 #else

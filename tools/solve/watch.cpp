@@ -1,6 +1,7 @@
 // The search's watcher: five times a second, from a timer's signal (or, on
 // Windows and where no timer can be made, a thread).
 #include "tools/solve/watch.h"
+#include "tools/ending_signals.h"
 #include "tools/solve/tool.h"
 
 #include <errno.h>
@@ -31,21 +32,11 @@ volatile sig_atomic_t shownWidth = 0;
 std::atomic<bool> quiet{false};
 std::atomic<bool> drawing{false};
 
-// The signals that end the program at once and leave a terminal as it was:
-// their handler clears the line first. Those ignored (nohup, a background
-// job) stay ignored.
-const int ending[] = {
-    SIGINT,
-    SIGTERM,
-#ifdef SIGHUP
-    SIGHUP,
-#endif
-#ifdef SIGQUIT
-    SIGQUIT,
-#endif
-};
-#define ENDING_COUNT (sizeof ending / sizeof ending[0])
-volatile sig_atomic_t caught = 0;  // a bit for each of ending[] caught
+// The signals that end the program at once (ENDING_SIGNALS) leave a
+// terminal as it was: their handler clears the line first. Those ignored
+// (nohup, a background job) stay ignored.
+#define ENDING_COUNT (sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0])
+volatile sig_atomic_t caught = 0;  // a bit for each of ENDING_SIGNALS[] caught
 
 void ClearLine(int width)
 {
@@ -82,21 +73,21 @@ void CatchEnding()
 {
     for (size_t k = 0; k < ENDING_COUNT; k++) {
 #ifdef _WIN32
-        if (signal(ending[k], OnEnding) == SIG_IGN)
-            signal(ending[k], SIG_IGN);
+        if (signal(ENDING_SIGNALS[k], OnEnding) == SIG_IGN)
+            signal(ENDING_SIGNALS[k], SIG_IGN);
         else
             caught |= 1 << k;
 #else
         struct sigaction was;
-        if (sigaction(ending[k], nullptr, &was) != 0 || was.sa_handler == SIG_IGN)
+        if (sigaction(ENDING_SIGNALS[k], nullptr, &was) != 0 || was.sa_handler == SIG_IGN)
             continue;
         struct sigaction action;
         memset(&action, 0, sizeof action);
         action.sa_handler = OnEnding;
         sigemptyset(&action.sa_mask);
-        for (int other : ending)
+        for (int other : ENDING_SIGNALS)
             sigaddset(&action.sa_mask, other);  // one clear, and the first signal's status
-        if (sigaction(ending[k], &action, nullptr) == 0)
+        if (sigaction(ENDING_SIGNALS[k], &action, nullptr) == 0)
             caught |= 1 << k;
 #endif
     }
@@ -107,7 +98,7 @@ void ReleaseEnding()
 {
     for (size_t k = 0; k < ENDING_COUNT; k++) {
         if (caught & (1 << k))
-            signal(ending[k], SIG_DFL);
+            signal(ENDING_SIGNALS[k], SIG_DFL);
     }
     caught = 0;
 }
@@ -187,7 +178,7 @@ bool SearchWatch::ArmTimer(long long firstUs, long long everyUs)
         memset(&action, 0, sizeof action);
         action.sa_handler = OnTick;  // it stays: between searches it does nothing
         sigemptyset(&action.sa_mask);
-        for (int signal : ending)
+        for (int signal : ENDING_SIGNALS)
             sigaddset(&action.sa_mask, signal);  // they clear the line after it is written
         action.sa_flags = SA_RESTART;
         struct sigevent event;
@@ -299,7 +290,7 @@ void SearchWatch::Watch()
     // which waits for the drawing to end.
     sigset_t held;
     sigemptyset(&held);
-    for (int signal : ending)
+    for (int signal : ENDING_SIGNALS)
         sigaddset(&held, signal);
     pthread_sigmask(SIG_BLOCK, &held, nullptr);
 #endif
