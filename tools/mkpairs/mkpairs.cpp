@@ -17,13 +17,13 @@
 
 #include "search/word_list.h"
 #include "search/word_pairs.h"
+#include "tools/data_step.h"
 
 #define TOOL "unmuddle-mkpairs"
 
 static int Fail(const std::string &message)
 {
-    fprintf(stderr, TOOL ": %s\n", message.c_str());
-    return 1;
+    return FailStep(TOOL, message);
 }
 
 static bool Number(const std::string &text, long *out)
@@ -47,24 +47,16 @@ int main(int argc, char **argv)
         return 2;
     }
     WordList list, source;
-    std::string error;
-    if (!LoadWordList(argv[1], &list, &error))
-        return Fail(std::string("cannot read ") + argv[1] + ": " + error);
-    if (!LoadWordList(argv[2], &source, &error))
-        return Fail(std::string("cannot read ") + argv[2] + ": " + error);
+    if (!ReadStepInputs(TOOL, argv, &list, &source))
+        return 1;
 
     // The list's words by line, as the searches number them.
-    bool lengthOk[WORD_LENGTH_CAP + 1];
-    for (bool &ok : lengthOk)
-        ok = true;
     std::unordered_map<std::string, uint32_t> lineOf;
     uint32_t lines = 0;
-    ScanWords(list, lengthOk, [&](const WordChunk &chunk) {
-        for (int k = 0; k < chunk.count; k++) {
-            lineOf.emplace(std::string(list.text + chunk.start[k], chunk.length[k]), chunk.line[k]);
-            lines = chunk.line[k] + 1;
-        }
-    });
+    for (const ListWord &word : ListWords(list)) {
+        lineOf.emplace(word.text, word.line);
+        lines = word.line + 1;
+    }
     if (lines > 65536)
         return Fail(std::string(argv[1]) + " has more lines than a pairs file can number");
 
@@ -101,21 +93,9 @@ int main(int argc, char **argv)
     std::string out = PairsFile(list.text, list.size, backoff, pairs);
     // The same pair twice would break the binary search: refuse it.
     WordPairs check;
+    std::string error;
     if (!check.FromBytes(out, list, &error))
         return Fail(std::string(argv[2]) + " holds a pair twice (" + error + ")");
 
-    std::string temporary = std::string(argv[3]) + ".tmp";
-    FILE *file = fopen(temporary.c_str(), "wb");
-    if (file == nullptr)
-        return Fail("cannot write " + temporary + ": " + strerror(errno));
-    bool written = fwrite(out.data(), 1, out.size(), file) == out.size();
-    written &= fclose(file) == 0;
-#ifdef _WIN32
-    remove(argv[3]);  // Windows' rename does not replace a file
-#endif
-    if (!written || rename(temporary.c_str(), argv[3]) != 0) {
-        remove(temporary.c_str());
-        return Fail(std::string("cannot write ") + argv[3]);
-    }
-    return 0;
+    return WriteStepOutput(TOOL, argv[3], out);
 }
