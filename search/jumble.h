@@ -31,10 +31,10 @@ struct JumbleAnswer {
 };
 
 struct JumbleOptions {
-    std::vector<int> pattern;                 // the final answer's word lengths
-    long limit = 20;                          // the most final answers, at least 1
-    const Ranking *ranking = nullptr;         // ranks the words and the finals; must be set
-    int threads = 0;                          // as SearchOptions::threads
+    std::vector<int> pattern;          // the final answer's word lengths
+    long limit = 20;                   // the most final answers, at least 1
+    const Ranking *ranking = nullptr;  // ranks the words and the finals; must be set
+    int threads = 0;                   // as SearchOptions::threads
     // As SearchOptions::stop: once set, the finals found so far are ranked
     // and no further choice is tried.
     const std::atomic<bool> *stop = nullptr;

@@ -39,7 +39,7 @@
 #define WORD_INDEX_PADDING 64  // past the last word: a block's load stays inside
 #define WORD_INDEX_NAME "words.index"
 #define WORD_INDEX_EXTENSION ".index"  // in place of a text list's ".txt"
-#define WORD_INDEX_DENSE 16  // letters (and blanks) from which most words can take part
+#define WORD_INDEX_DENSE 16            // letters (and blanks) from which most words can take part
 
 // Where each field of the header starts.
 #define INDEX_AT_VERSION 8

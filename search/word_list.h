@@ -63,12 +63,12 @@ struct WordList {
     size_t size = 0;             // bytes in text
     bool indexed = false;        // an index: `index` says where its words are
     IndexView index;
-    mutable bool damaged = false;  // an index word read was found damaged
+    mutable bool damaged = false;   // an index word read was found damaged
     const void *mapping = nullptr;  // what LoadWordList mapped (MapGuarded), to unmap
-    size_t mappedSize = 0;         // its bytes
-    std::string owned;             // the bytes, when they were read or given
-    bool fromFile = false;         // read from a regular file, whose identity it was then:
-    FileIdentity identity;         // a caller can tell when the file has changed since
+    size_t mappedSize = 0;          // its bytes
+    std::string owned;              // the bytes, when they were read or given
+    bool fromFile = false;          // read from a regular file, whose identity it was then:
+    FileIdentity identity;          // a caller can tell when the file has changed since
 
     WordList() = default;
     WordList(const WordList &) = delete;

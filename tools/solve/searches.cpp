@@ -58,9 +58,9 @@ struct Output {
     bool emptyList = false;  // the list holds no word, already reported
     long lines = 0;          // of the current query
     long limit = -1;
-    bool terminal = false;  // standard error is one: progress is shown there
+    bool terminal = false;      // standard error is one: progress is shown there
     bool sameTerminal = false;  // and standard output is that one too
-    bool timeUp = false;    // a query was stopped by the time limit
+    bool timeUp = false;        // a query was stopped by the time limit
     SearchWatch watch;
     Timings *timings = nullptr;
 

@@ -487,7 +487,7 @@ TEST_F(SearchToolTest, ABatchReadsAListChangedBetweenQueriesAnewOrSaysItChanged)
         const char *what;
         bool index;  // words.index made beside words.txt first
         std::function<void()> change;
-        std::string now;  // the list the second query must read
+        std::string now;     // the list the second query must read
         bool named = false;  // given as --list words.txt
     };
     const Case cases[] = {
