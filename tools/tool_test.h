@@ -28,6 +28,18 @@ inline std::string ReadAll(const std::filesystem::path &path)
     return text.str();
 }
 
+// In a child that has set up its files: becomes tool with args, or exits
+// with status 127 when it cannot.
+[[noreturn]] inline void ExecTool(const char *tool, std::vector<std::string> &args)
+{
+    std::vector<char *> argv{const_cast<char *>(tool)};
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(tool, argv.data());
+    _exit(127);
+}
+
 // Runs tool with args, its stdout and stderr caught in scratch files in
 // scratchDir. setUp runs in the child before the exec (to change folder,
 // stdin or limits); it returns false to give up with status 126.
@@ -42,12 +54,7 @@ ToolResult RunTool(const char *tool, std::vector<std::string> args,
         dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
         if (!setUp())
             _exit(126);
-        std::vector<char *> argv{const_cast<char *>(tool)};
-        for (std::string &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(tool, argv.data());
-        _exit(127);
+        ExecTool(tool, args);
     }
     int status = 0;
     waitpid(pid, &status, 0);

@@ -341,12 +341,7 @@ public:
             dup2(open("/dev/null", O_WRONLY), 2);
             close(in[1]);
             close(out[0]);
-            std::vector<char *> argv{const_cast<char *>(SOLVE_PATH)};
-            for (std::string &a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(SOLVE_PATH, argv.data());
-            _exit(127);
+            ExecTool(SOLVE_PATH, args);
         }
         close(in[0]);
         close(out[1]);

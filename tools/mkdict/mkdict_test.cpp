@@ -80,12 +80,7 @@ protected:
             int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
-            std::vector<char *> argv{const_cast<char *>(MKDICT_SEAMS_PATH)};
-            for (std::string &a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(MKDICT_SEAMS_PATH, argv.data());
-            _exit(127);
+            ExecTool(MKDICT_SEAMS_PATH, args);
         }
         // The open returns once the tool waits at its pause. The alarm is a
         // guard, not a timing: should the tool end before it, the open would

@@ -427,12 +427,7 @@ ChangedBatch RunChangedBatch(const fs::path &dir, const char *tool, std::vector<
         close(out[0]);
         if (chdir((dir / "work").c_str()) != 0)
             _exit(126);
-        std::vector<char *> argv{const_cast<char *>(tool)};
-        for (std::string &a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(tool, argv.data());
-        _exit(127);
+        ExecTool(tool, args);
     }
     close(in[0]);
     close(out[1]);
